@@ -1,0 +1,1 @@
+// Placeholder: the About box lands here.

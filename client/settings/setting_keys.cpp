@@ -1,0 +1,1 @@
+// Placeholder: the key table lands here.

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app_config.h"
+#include "platform/result.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace tollvex {
+
+// Figures a channel keeps for the benchmarks: what crossed the network on its behalf.
+struct FtpCounters {
+    std::uint64_t commandsSent = 0;
+    std::uint64_t connectionsOpened = 0;
+};
+
+// One FTP session with a site: the transfer control of both programs.
+//
+// Settings name the site (URL, port, account, time-out). Execute() takes an operation
+// text ("cd", "get", "put", "rename", "dir", "close"), runs it on a worker thread and
+// returns at once; StillExecuting() is true until it has ended, and StateChanged then
+// reports Completed (12) or Failed (11) on the owner's thread. Operations on one channel
+// never overlap. One control connection is kept and reused across operations, and
+// opened again by itself when the server has dropped it.
+//
+// Guarantees beyond a plain FTP client: a "get" leaves the local file only when the
+// remote file arrived whole; a "put" replaces the remote file only once the new one has
+// arrived whole. Passwords never appear in a message.
+class FtpChannel : public QObject {
+    Q_OBJECT
+
+public:
+    enum State { Completed = 12, Failed = 11 };
+    enum class Protocol { Ftp, Ftps };
+
+    explicit FtpChannel(QObject* parent = nullptr);
+    ~FtpChannel() override;
+
+    // Setting the URL takes the host, port and account from it; a URL without an account
+    // logs in anonymously unless UserName/Password are set afterwards. Accepts
+    // "ftp://user:pass@host:port/path", "ftps://..." and bare host names.
+    void setUrl(const QString& url);
+    QString url() const; // without the password
+    void setProtocol(Protocol protocol);
+    void setRemotePort(int port);
+    void setUserName(const QString& user);
+    void setPassword(const QString& password);
+    void setAccessType(int type); // kept for the caller; it changes nothing
+    void setRequestTimeout(int seconds);
+    void setTlsMode(TlsMode mode);
+
+    // Starts an operation. Returns false, and reports Failed, when the text is none of the
+    // six words, the URL cannot be read, or an operation is still running.
+    bool Execute(const QString& operation);
+    bool StillExecuting() const;
+
+    // Up to `size` characters of the last response's data ("dir" delivers its listing).
+    QString GetChunk(int size);
+
+    // How the last operation ended: an error names the operation, the site and the cause.
+    Status lastResult() const;
+    FtpCounters counters() const;
+    // The remote folder that bare names address ("" is the login folder).
+    QString currentFolder() const;
+
+Q_SIGNALS:
+    void StateChanged(int state);
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> m_worker;
+};
+
+// Issues one operation and processes window events until the channel is idle, so the
+// window repaints, timers fire and clicks arrive during the transfer. Returns how the
+// operation ended; callers that only need to wait may ignore it.
+Status RunFtpCommand(FtpChannel& channel, const QString& operation);
+
+} // namespace tollvex

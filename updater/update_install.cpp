@@ -1,0 +1,1 @@
+// Placeholder: update checks land here.
