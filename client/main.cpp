@@ -1,4 +1,57 @@
-int main()
+#include "client/core/main_window.h"
+#include "common/app_config.h"
+#include "platform/message_boxes.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tollvex_CLient"));
+    QApplication::setOrganizationName(QStringLiteral("Brellick Software"));
+
+    tollvex::DesktopMessageBoxes boxes;
+    const tollvex::Result<tollvex::AppConfig> config = tollvex::LoadAppConfig();
+    if (!config) {
+        boxes.show({config.error().message, QStringLiteral("Tollvex_CLient"), tollvex::MessageBoxes::Icon::Error,
+                    tollvex::MessageBoxes::Buttons::Ok});
+        return 1;
+    }
+
+    tollvex::DesktopClipboard clipboard;
+    tollvex::UserSettings userSettings(config.value().userSettingsFile);
+    tollvex::Registry registry;
+
+    tollvex::ClientServices services;
+    services.boxes = &boxes;
+    services.clipboard = &clipboard;
+    services.userSettings = &userSettings;
+    services.registry = &registry;
+    services.config = config.value();
+    services.startProgram = [](const QString& program, const QStringList& arguments, tollvex::WindowStyle style,
+                               tollvex::Priority priority) {
+        return tollvex::StartProgram(program, arguments, style, priority);
+    };
+    // Ending stops the process at once, also in the middle of a transfer or a dialog.
+    services.endClient = [] {
+        std::fflush(nullptr);
+        _exit(0);
+    };
+    services.workingFolder = QDir::currentPath();
+    services.programFolder =
+        config.value().installFolder.isEmpty() ? QApplication::applicationDirPath() : config.value().installFolder;
+
+    tollvex::Form1 window(services);
+    boxes.setParent(&window);
+    if (!window.startUp())
+        return 1;
+    window.show();
+    return app.exec();
 }

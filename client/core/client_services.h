@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/app_config.h"
+#include "platform/clipboard.h"
+#include "platform/message_boxes.h"
+#include "platform/program_launcher.h"
+#include "platform/registry.h"
+#include "platform/user_settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tollvex {
+
+// What the client needs from the world around it, handed in so tests can stand in for it.
+struct ClientServices {
+    MessageBoxes* boxes = nullptr;
+    Clipboard* clipboard = nullptr;
+    UserSettings* userSettings = nullptr;
+    Registry* registry = nullptr;
+    AppConfig config;
+    // Starts a program without waiting for it; arguments as a list, never a shell line.
+    std::function<Status(const QString&, const QStringList&, WindowStyle, Priority)> startProgram;
+    // Ends the client at once: no further handler runs.
+    std::function<void()> endClient;
+    QString workingFolder; // holds version.txt
+    QString programFolder; // holds the client's and the updater's program files
+};
+
+} // namespace tollvex

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "client_services.h"
+#include "client_state.h"
+#include "common/ftp_channel.h"
+#include "server_directory.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QAction;
+
+namespace tollvex {
+
+class LinkLabel;
+
+// The client's main window: the server list, the state text, the Open/Close and Quit
+// buttons, the folder link, the version text and the settings panel. Its handlers live in
+// files of their own (start-up, directory, selection, refresh, commands); they share the
+// window's state through ClientState.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(ClientServices services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Runs the start-up sequence. False when the client ended during it (a start-up
+    // failure or the hand-over to the updater).
+    bool startUp();
+    bool ended() const { return m_ended; }
+
+    const ClientState& state() const { return m_state; }
+    const ServerDirectory& directory() const { return m_directory; }
+    FtpChannel& Inet1() { return m_inet1; }
+    FtpChannel& Inet2() { return m_inet2; }
+    QTimer& Timer1() { return m_timer1; }
+    QTimer& Timer2() { return m_timer2; }
+
+    // Sets the server list's position as code does; a change runs the selection handler.
+    void setListPosition(int position);
+
+    // Handlers, public so tests can drive them as the event loop would.
+    void onTimer1Tick();
+    void onTimer2Tick();
+    void onQuitClicked();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMainControls();
+    void buildMenu();
+    void startUpSequence();
+    void prepareSettingsPanel();
+    void failStartUp(const QString& description);
+    Status LoadServerDirectory();
+    void handOverToUpdater();
+    void storeListPosition();
+    void endClient();
+    void onListSelection();
+
+    // Pauses the run limit for the length of a handler and restores it after.
+    class RunLimitPause {
+    public:
+        explicit RunLimitPause(QTimer& timer);
+        ~RunLimitPause();
+        RunLimitPause(const RunLimitPause&) = delete;
+        RunLimitPause& operator=(const RunLimitPause&) = delete;
+
+    private:
+        QTimer& m_timer;
+        int m_interval;
+    };
+
+    ClientServices m_services;
+    ClientState m_state;
+    ServerDirectory m_directory{};
+    FtpChannel m_inet1;
+    FtpChannel m_inet2;
+    QTimer m_timer1;
+    QTimer m_timer2;
+    bool m_restoreTicked = false;
+    bool m_ended = false;
+
+    QComboBox* m_listQZ = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_labelStatus = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    LinkLabel* m_label3 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QAction* m_menuAbout = nullptr;
+};
+
+} // namespace tollvex

@@ -1,0 +1,112 @@
+// The start-up sequence: everything that happens before the main window is first shown.
+#include "main_window.h"
+
+#include "link_label.h"
+
+#include "common/file_exists.h"
+#include "platform/scratch_folder.h"
+#include "platform/system_version.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tollvex {
+
+namespace {
+
+// Raised inside the sequence to stop it where it failed; caught only by startUp().
+struct StartUpFailure {
+    QString description;
+};
+
+void check(const Status& status)
+{
+    if (!status)
+        throw StartUpFailure{status.error().message};
+}
+
+} // namespace
+
+bool Form1::startUp()
+{
+    try {
+        startUpSequence();
+    } catch (const StartUpFailure& failure) {
+        if (!m_ended)
+            failStartUp(failure.description);
+    }
+    return !m_ended;
+}
+
+void Form1::startUpSequence()
+{
+    m_label2->setText(QStringLiteral("Version %1.%2.%3")
+                          .arg(TOLLVEX_VERSION_MAJOR)
+                          .arg(TOLLVEX_VERSION_MINOR)
+                          .arg(TOLLVEX_VERSION_PATCH));
+
+    const QString versionFile = QDir(m_services.workingFolder).filePath(QStringLiteral("version.txt"));
+    if (!FileExists(versionFile))
+        check(WriteSystemVersionFile(versionFile));
+
+    const Result<QString> scratch = PrepareScratchFolder(m_services.config.scratchFolder);
+    if (!scratch)
+        check(scratch.error());
+    const QString staleDirectory = QDir(scratch.value()).filePath(QStringLiteral("qzdata.txt"));
+    if (FileExists(staleDirectory) && !QFile::remove(staleDirectory)) {
+        check(Error{QStringLiteral("The old copy of the server directory %1 could not be deleted.")
+                        .arg(staleDirectory)});
+    }
+    m_state.TempDir = scratch.value() + QLatin1Char('/');
+
+    const AppConfig& config = m_services.config;
+    m_inet1.setRequestTimeout(config.transferTimeoutSeconds);
+    m_inet2.setRequestTimeout(config.transferTimeoutSeconds);
+    m_inet1.setTlsMode(config.tls);
+    m_inet2.setTlsMode(config.tls);
+
+    m_inet1.setUrl(config.directory.host);
+    m_inet1.setProtocol(FtpChannel::Protocol::Ftp);
+    m_inet1.setAccessType(0);
+    m_inet1.setRemotePort(config.directory.port);
+    m_inet1.setUserName(config.directory.user);
+    m_inet1.setPassword(config.directory.password);
+
+    prepareSettingsPanel();
+
+    m_label3->hide();
+    m_command1->hide();
+
+    m_listQZ->addItem(QStringLiteral("Select your Server"));
+    m_listQZ->setCurrentIndex(-1);
+
+    check(LoadServerDirectory());
+    if (m_ended)
+        return;
+
+    m_state.QuitAllowed = true;
+    m_timer2.setInterval(1);
+    m_timer2.start();
+    m_state.RunTicks = 0;
+    m_timer1.setInterval(RunLimitTickMs);
+    m_timer1.start();
+}
+
+void Form1::failStartUp(const QString& description)
+{
+    QPalette palette = m_labelStatus->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 0));
+    m_labelStatus->setPalette(palette);
+    m_labelStatus->setText(QStringLiteral(" ERROR !!!"));
+    m_command1->hide();
+    m_command2->setEnabled(true);
+    m_command2->show();
+    m_services.boxes->show(
+        {description, QStringLiteral("Tollvex_CLient"), MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok});
+    endClient();
+}
+
+} // namespace tollvex
