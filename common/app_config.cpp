@@ -92,6 +92,21 @@ public:
         }
         target = value;
     }
+    void seconds(const char* name, double& target, double high)
+    {
+        const Entry* e = find(name);
+        if (!e || !m_error.isEmpty())
+            return;
+        bool ok = false;
+        const double value = e->value.toDouble(&ok);
+        if (!ok || value < 0 || value > high) {
+            m_error = badValue(QString::fromLatin1(name), *e,
+                               QStringLiteral("a number of seconds from 0 to %1").arg(high))
+                          .message;
+            return;
+        }
+        target = value;
+    }
     void tls(const char* name, TlsMode& target)
     {
         const Entry* e = find(name);
@@ -156,7 +171,7 @@ Result<AppConfig> LoadAppConfigFrom(const QStringList& files)
     r.secret("download/password", config.download.password);
     r.number("transfer/timeout", config.transferTimeoutSeconds, 1, 3600);
     r.tls("transfer/tls", config.tls);
-    r.number("client/command_wait", config.commandWaitSeconds, 0, 600);
+    r.seconds("client/command_wait", config.commandWaitSeconds, 600);
     r.text("paths/scratch", config.scratchFolder);
     r.text("paths/user_settings", config.userSettingsFile);
     r.text("paths/install", config.installFolder);

@@ -26,7 +26,7 @@ struct AppConfig {
                          QStringLiteral("mowlip")};
     int transferTimeoutSeconds = 60;
     TlsMode tls = TlsMode::Try;
-    int commandWaitSeconds = 10;
+    double commandWaitSeconds = 10; // the wait after an open or close request
     QString scratchFolder;      // empty: the platform's default private folder
     QString userSettingsFile;   // empty: the per-user settings store's default file
     QString updatePublicKey;    // empty: updates are checked by checksum only

@@ -23,6 +23,8 @@ struct ClientServices {
     AppConfig config;
     // Starts a program without waiting for it; arguments as a list, never a shell line.
     std::function<Status(const QString&, const QStringList&, WindowStyle, Priority)> startProgram;
+    // Opens a folder in the desktop's file manager.
+    std::function<Status(const QString&)> openFolder;
     // Ends the client at once: no further handler runs.
     std::function<void()> endClient;
     QString workingFolder; // holds version.txt

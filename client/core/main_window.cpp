@@ -1,11 +1,16 @@
 #include "main_window.h"
 
+#include "client/auxiliary/about_box.h"
+#include "client/auxiliary/app_icon.h"
+#include "client/auxiliary/folder_shortcut.h"
+#include "client/settings/settings_panel.h"
 #include "link_label.h"
 #include "platform/ui_units.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -35,8 +40,26 @@ Form1::Form1(ClientServices services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tollvex Client"));
     setFont(DialogFont(8.25));
+    setWindowIcon(TollvexIcon());
     buildMainControls();
     buildMenu();
+
+    PanelContext context;
+    context.openServerFlag = [this] { return currentEntry().openServerFlag; };
+    context.maxPlayersPublic = [this] { return currentEntry().maxPlayersPublic; };
+    m_panel = std::make_unique<SettingsPanel>(centralWidget(), *m_services.boxes, *m_services.clipboard, context);
+    QWidget* previous = m_command2;
+    for (QWidget* next : m_panel->tabOrder()) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
+    m_folderShortcut = std::make_unique<FolderShortcut>(
+        QDir(m_services.workingFolder).filePath(QStringLiteral("version.txt")), *m_services.boxes,
+        m_services.openFolder ? m_services.openFolder : FolderOpener(OpenInFileManager));
+    connect(m_label3, &LinkLabel::clicked, this, &Form1::onFolderLinkClicked);
+    connect(m_command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
+    connect(&m_inet2, &FtpChannel::StateChanged, this, &Form1::onSettingsChannelState);
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer2.setObjectName(QStringLiteral("Timer2"));
@@ -101,6 +124,18 @@ void Form1::buildMenu()
 {
     m_menuAbout = menuBar()->addAction(QStringLiteral("About"));
     m_menuAbout->setObjectName(QStringLiteral("menu_about(1)"));
+    connect(m_menuAbout, &QAction::triggered, this, &Form1::onAboutClicked);
+}
+
+void Form1::onAboutClicked()
+{
+    frmAbout about(*m_services.registry, *m_services.boxes, StartSystemInformationProgram, this);
+    about.exec();
+}
+
+void Form1::onFolderLinkClicked()
+{
+    m_folderShortcut->open(currentEntry().folderPath, m_state.CurrentServerNumber);
 }
 
 void Form1::setListPosition(int position)

@@ -2,11 +2,15 @@
 
 #include "client_services.h"
 #include "client_state.h"
+#include "client/settings/server_settings.h"
+#include "client/settings/setting_keys.h"
 #include "common/ftp_channel.h"
 #include "server_directory.h"
 
 #include <QMainWindow>
 #include <QTimer>
+
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -15,7 +19,9 @@ class QAction;
 
 namespace tollvex {
 
+class FolderShortcut;
 class LinkLabel;
+class SettingsPanel;
 
 // The client's main window: the server list, the state text, the Open/Close and Quit
 // buttons, the folder link, the version text and the settings panel. Its handlers live in
@@ -39,6 +45,7 @@ public:
     FtpChannel& Inet2() { return m_inet2; }
     QTimer& Timer1() { return m_timer1; }
     QTimer& Timer2() { return m_timer2; }
+    SettingsPanel& panel() { return *m_panel; }
 
     // Sets the server list's position as code does; a change runs the selection handler.
     void setListPosition(int position);
@@ -47,6 +54,7 @@ public:
     void onTimer1Tick();
     void onTimer2Tick();
     void onQuitClicked();
+    void onCommand1Clicked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +70,15 @@ private:
     void storeListPosition();
     void endClient();
     void onListSelection();
+    void onSettingsChannelState(int state);
+    void onFolderLinkClicked();
+    void onAboutClicked();
+    void RefreshServerState();
+    void CheckServerOpen();
+    void showState(const QString& text, const QColor& colour);
+    void showLoadFailure(const Error& error);
+    ServerContext serverContext() const;
+    ServerEntry& currentEntry() { return m_directory[static_cast<std::size_t>(m_state.CurrentSlot)]; }
 
     // Pauses the run limit for the length of a handler and restores it after.
     class RunLimitPause {
@@ -83,6 +100,11 @@ private:
     FtpChannel m_inet2;
     QTimer m_timer1;
     QTimer m_timer2;
+    const SettingKeys m_keys; // the key table, constant once the window exists
+    LoadedSettings m_loaded;
+    ListingState m_listing;
+    std::unique_ptr<SettingsPanel> m_panel;
+    std::unique_ptr<FolderShortcut> m_folderShortcut;
     bool m_restoreTicked = false;
     bool m_ended = false;
 

@@ -1,6 +1,8 @@
-// The server list's selection handler.
+// The server list's selection handler and the access-code dialog it opens.
 #include "main_window.h"
 
+#include "access_dialog.h"
+#include "client/settings/field_states.h"
 #include "link_label.h"
 
 #include <QComboBox>
@@ -9,13 +11,19 @@
 
 namespace tollvex {
 
-void Form1::prepareSettingsPanel() {}
+void Form1::prepareSettingsPanel()
+{
+    ClearSettings(*m_panel);
+    LockSettings(*m_panel);
+}
 
 void Form1::onListSelection()
 {
     if (m_ended)
         return;
     RunLimitPause pause(m_timer1);
+    ClearSettings(*m_panel);
+
     const int position = m_listQZ->currentIndex();
     if (position <= 0) {
         m_label3->hide();
@@ -23,9 +31,38 @@ void Form1::onListSelection()
         m_labelStatus->setText(QString());
         return;
     }
-    const ServerEntry& entry = m_directory[static_cast<std::size_t>(position)];
+
+    ServerEntry& entry = m_directory[static_cast<std::size_t>(position)];
     m_state.CurrentServerNumber = QString::number(entry.number);
     m_state.CurrentSlot = static_cast<std::int16_t>(position);
+
+    if (entry.unlocked) {
+        m_command1->show();
+        m_label3->show();
+        m_label3->setText(QStringLiteral("Open QZ") + m_state.CurrentServerNumber + QStringLiteral(" folder"));
+        m_inet1.setUrl(entry.controlUrl);
+        m_inet2.setUrl(entry.settingsUrl);
+        RefreshServerState();
+        return;
+    }
+
+    m_state.PendingSlot = static_cast<std::int16_t>(position);
+    FormPW::Steps steps;
+    steps.tryCode = [this](const QString& typed) {
+        ServerEntry& current = currentEntry();
+        if (typed != current.accessCode)
+            return false;
+        current.unlocked = true;
+        setListPosition(m_state.PendingSlot);
+        return true;
+    };
+    steps.giveUp = [this] { setListPosition(0); };
+    {
+        FormPW dialog(m_state.CurrentServerNumber, *m_services.boxes, steps, this);
+        dialog.exec();
+    }
+    // Whatever the dialog did, the list now shows what is to be refreshed.
+    onListSelection();
 }
 
 } // namespace tollvex

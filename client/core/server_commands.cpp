@@ -1,0 +1,69 @@
+// The Open/Close button: a rename of a flag file on the control site, a wait for the
+// hosting side, and a refresh.
+#include "main_window.h"
+
+#include "client/settings/settings_panel.h"
+#include "flag_files.h"
+#include "wait_seconds.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tollvex {
+
+void Form1::onCommand1Clicked()
+{
+    if (m_ended)
+        return;
+    RunLimitPause pause(m_timer1);
+    m_listQZ->setEnabled(false);
+    m_command1->setEnabled(false);
+    m_command2->setEnabled(false);
+    const QString n = m_state.CurrentServerNumber;
+    const double wait = m_services.config.commandWaitSeconds;
+
+    if (m_command1->text() == QLatin1String("Open Server")) {
+        showState(QStringLiteral("Opening...."), QColor(255, 255, 0));
+        m_command1->setText(QStringLiteral("Wait 10 sec"));
+        const Status saved = SaveServerSettings(m_inet2, *m_panel, m_loaded, m_keys, serverContext());
+        if (m_ended)
+            return;
+        if (!saved) {
+            // Nothing is asked of the hosting side; the refresh shows the server as it is.
+            m_services.boxes->show({saved.error().message, QStringLiteral("QZ") + n + QStringLiteral(" ERROR"),
+                                    MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+        } else {
+            const QComboBox* series = m_panel->controls().ListSerie;
+            RunFtpCommand(m_inet1, QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
+                                       StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
+            if (m_ended)
+                return;
+            WaitSeconds(wait);
+            if (m_ended)
+                return;
+            showState(QStringLiteral("Open"), QColor(0, 128, 0));
+        }
+        m_command1->setEnabled(true);
+        m_command2->setEnabled(true);
+        RefreshServerState();
+    } else if (m_command1->text() == QLatin1String("Close Server")) {
+        showState(QStringLiteral("Closing...."), QColor(255, 255, 0));
+        m_command1->setText(QStringLiteral("Wait 10 sec"));
+        RunFtpCommand(m_inet1, QStringLiteral("rename ") + OpenFlag(n) + QLatin1Char(' ') + CloseFlag(n));
+        if (m_ended)
+            return;
+        WaitSeconds(wait);
+        if (m_ended)
+            return;
+        showState(QStringLiteral("Close"), QColor(0, 0, 255));
+        m_command1->setEnabled(true);
+        m_command2->setEnabled(true);
+        RefreshServerState();
+    }
+    if (m_ended)
+        return;
+    m_listQZ->setEnabled(true);
+}
+
+} // namespace tollvex

@@ -1,0 +1,158 @@
+// The server's open or closed state, read from the flag files on its control site.
+#include "main_window.h"
+
+#include "client/settings/field_states.h"
+#include "client/settings/settings_panel.h"
+#include "common/file_exists.h"
+#include "flag_files.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tollvex {
+
+namespace {
+const QColor Yellow(255, 255, 0);
+const QColor Blue(0, 0, 255);
+const QColor DarkGreen(0, 128, 0);
+const QColor Red(255, 0, 0);
+} // namespace
+
+void Form1::showState(const QString& text, const QColor& colour)
+{
+    QPalette palette = m_labelStatus->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    m_labelStatus->setPalette(palette);
+    m_labelStatus->setText(text);
+}
+
+ServerContext Form1::serverContext() const
+{
+    const ServerEntry& entry = m_directory[static_cast<std::size_t>(m_state.CurrentSlot)];
+    return {m_state.CurrentServerNumber, m_state.TempDir, entry.maxPlayersPrivate, entry.maxPlayersPublic};
+}
+
+void Form1::onSettingsChannelState(int state)
+{
+    // Only a completed response while the listing is awaited carries the series folders.
+    if (state == FtpChannel::Completed && m_listing.ListingCapture)
+        m_listing.ListingBuffer = m_inet2.GetChunk(1024);
+}
+
+void Form1::showLoadFailure(const Error& error)
+{
+    showState(QStringLiteral("Error!"), Red);
+    m_command1->hide();
+    m_command2->setEnabled(true);
+    m_command2->show();
+    LockSettings(*m_panel);
+    m_services.boxes->show({error.message, QStringLiteral("QZ") + m_state.CurrentServerNumber + QStringLiteral(" ERROR"),
+                            MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+}
+
+void Form1::RefreshServerState()
+{
+    if (m_ended)
+        return;
+    const QString n = m_state.CurrentServerNumber;
+    const QString& temp = m_state.TempDir;
+
+    m_listQZ->setEnabled(false);
+    m_state.QuitAllowed = false;
+    m_command2->setFocus();
+    m_panel->controls().ListSerie->setCurrentIndex(-1);
+    m_command1->setEnabled(false);
+    m_command1->setText(QStringLiteral("Wait"));
+    showState(QStringLiteral("Wait...."), Yellow);
+
+    const auto finish = [this] {
+        m_listQZ->setEnabled(true);
+        m_state.QuitAllowed = true;
+    };
+
+    // Copies of an earlier refresh must never stand for this one's flags.
+    if (!DeleteMatchingFiles(temp + QStringLiteral("*.flg"))) {
+        showLoadFailure(Error{QStringLiteral("Old flag copies in the scratch folder %1 could not be deleted, so the "
+                                             "state of server QZ %2 cannot be read.")
+                                  .arg(temp, n)});
+        finish();
+        return;
+    }
+    RunFtpCommand(m_inet1, QStringLiteral("get ") + WaitFlag(n) + QLatin1Char(' ') + temp + WaitFlag(n));
+    if (m_ended)
+        return;
+
+    const Status loaded =
+        LoadServerSettings(m_inet2, *m_panel, m_loaded, m_listing, m_keys, serverContext(), *m_services.boxes);
+    if (m_ended)
+        return;
+    if (!loaded) {
+        DeleteMatchingFiles(temp + QStringLiteral("*.flg"));
+        showLoadFailure(loaded.error());
+        finish();
+        return;
+    }
+
+    RunFtpCommand(m_inet1, QStringLiteral("get ") + NoFlag() + QLatin1Char(' ') + temp + NoFlag());
+    if (m_ended)
+        return;
+    if (FileExists(temp + NoFlag())) {
+        QFile::remove(temp + NoFlag());
+        m_services.boxes->show({QStringLiteral("Close and Start function has been disabled"),
+                                QStringLiteral("Tollvex Client"), MessageBoxes::Icon::Information,
+                                MessageBoxes::Buttons::Ok});
+        currentEntry().closeStartFlag = QStringLiteral("n");
+    }
+
+    if (FileExists(temp + WaitFlag(n))) {
+        m_command1->setEnabled(true);
+        showState(QStringLiteral("Close"), Blue);
+        m_command1->setText(QStringLiteral("Open Server"));
+        m_command2->show();
+        m_panel->controls().ListSerie->setFocus();
+    } else {
+        CheckServerOpen();
+        if (m_ended)
+            return;
+    }
+    QFile::remove(temp + WaitFlag(n));
+
+    if (currentEntry().closeStartFlag == QLatin1String("n")) {
+        m_command1->hide();
+        LockSettings(*m_panel);
+    }
+    finish();
+}
+
+void Form1::CheckServerOpen()
+{
+    const QString n = m_state.CurrentServerNumber;
+    const QString& temp = m_state.TempDir;
+    LockSettings(*m_panel);
+    RunFtpCommand(m_inet1, QStringLiteral("get ") + OpenFlag(n) + QLatin1Char(' ') + temp + OpenFlag(n));
+    if (m_ended)
+        return;
+    if (FileExists(temp + OpenFlag(n))) {
+        m_command1->setEnabled(true);
+        showState(QStringLiteral("Open"), DarkGreen);
+        m_command1->setText(QStringLiteral("Close Server"));
+        m_command2->show();
+    } else {
+        showState(QStringLiteral("Error!"), Red);
+        m_command1->hide();
+        m_command2->setEnabled(true);
+        m_command2->show();
+        m_services.boxes->show({QStringLiteral("Problem with server\r\nRetry or contact the admin"),
+                                QStringLiteral("QZ") + n + QStringLiteral(" ERROR"), MessageBoxes::Icon::None,
+                                MessageBoxes::Buttons::Ok});
+    }
+    QFile::remove(temp + OpenFlag(n));
+    if (currentEntry().closeStartFlag == QLatin1String("n")) {
+        m_command1->hide();
+        LockSettings(*m_panel);
+    }
+}
+
+} // namespace tollvex

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "client/settings/setting_keys.h"
+#include "client/settings/text_buffer.h"
+#include "platform/result.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tollvex {
+
+class FtpChannel;
+class MessageBoxes;
+class SettingsPanel;
+
+// What every load of a server's settings rewrites and the next save works from.
+struct LoadedSettings {
+    TextBuffer RichTextBox1; // player.ini
+    TextBuffer RichTextBox2; // core.ini
+    ListFileText invite;
+    ListFileText muzzle;
+    ValuePositions positions;
+    QStringList SeriesCodes; // parallel to the positions of ListSerie
+    bool complete = false;   // false until a load has run to its end: nothing half-loaded is saved
+};
+
+// The series folder listing as the settings channel delivers it.
+struct ListingState {
+    bool ListingCapture = false;
+    QString ListingBuffer; // replaced by every completed listing, never cleared
+};
+
+// The server whose settings are loaded or saved.
+struct ServerContext {
+    QString number;            // "12"
+    QString tempDir;           // scratch folder with a trailing separator
+    QString maxPlayersPrivate; // written to max_players= when an access password is set
+    QString maxPlayersPublic;  // written when it is blank
+};
+
+// Fetches core.ini, the series listing, player.ini (or its backup when it arrived empty),
+// invite.txt and muzzle.txt over the settings channel and shows every value in its field.
+// An error names the server, the file, and the key and value where one is at fault; the
+// panel is then left locked, so nothing half-loaded can be saved.
+Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
+                          ListingState& listing, const SettingKeys& keys, const ServerContext& server,
+                          MessageBoxes& boxes);
+
+// Lists "/series/" and rebuilds the series list and SeriesCodes from the listing.
+void BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
+                          ListingState& listing);
+
+// Writes the panel's values over exactly the characters the load measured and puts
+// player.ini, invite.txt, muzzle.txt and core.ini back on the game host. Stops at the first
+// file that does not reach the host and says which; files not yet sent stay as they were.
+Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
+                          const SettingKeys& keys, const ServerContext& server);
+
+} // namespace tollvex

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class QLineEdit;
+class QRadioButton;
+
+namespace tollvex {
+
+class SettingsPanel;
+class TriStateBox;
+
+// The panel field that shows a setting slot's value, by the kind of field it is. Each
+// returns null (or nulls) for a slot of another kind.
+QLineEdit* TextFieldOf(const SettingsPanel& panel, int slot);
+TriStateBox* BoxOf(const SettingsPanel& panel, int slot);
+std::array<QRadioButton*, 2> OptionsOf(const SettingsPanel& panel, int slot);
+
+// The key text of a slot without its "=", for messages: "rtg_LPI_on".
+QString KeyNameForMessages(const QString& keyText);
+
+} // namespace tollvex

@@ -1,0 +1,270 @@
+#include "client_harness.h"
+
+#include "client/settings/settings_panel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace tollvex::testing {
+namespace {
+
+QComboBox* serverList(Form1& w)
+{
+    return w.findChild<QComboBox*>(QStringLiteral("listQZ"));
+}
+
+QStringList items(Form1& w)
+{
+    QStringList texts;
+    for (int i = 0; i < serverList(w)->count(); ++i)
+        texts << serverList(w)->itemText(i);
+    return texts;
+}
+
+QByteArray records(int count)
+{
+    QByteArray text = "header line, ignored\r\n1452\r\n";
+    for (int i = 1; i <= count; ++i)
+        text += QByteArray::number(i) + ",\"c\",\"y\",\"y\",16,8,\"ftp://a@127.0.0.1:1/\",\"ftp://b@127.0.0.1:1/\",\"f\"\r\n";
+    return text;
+}
+
+TEST(ClientStartUp, FillsTheListInFileOrderAndShowsTheVersion)
+{
+    ClientHarness h;
+    h.setDirectoryText("x\r\n1452\r\n12,\"a\",\"y\",\"y\",16,8,\"u\",\"v\",\"f\"\r\n"
+                       "7,\"b\",\"y\",\"n\",16,8,\"u\",\"v\",\"f\"\r\n7,\"c\",\"y\",\"n\",16,8,\"u\",\"v\",\"f\"\r\n");
+    ASSERT_TRUE(h.startServer());
+    ASSERT_TRUE(h.startClient());
+    EXPECT_EQ(items(h.window()), (QStringList{QStringLiteral("Select your Server"), QStringLiteral("Server QZ 12"),
+                                              QStringLiteral("Server QZ 7"), QStringLiteral("Server QZ 7")}));
+    EXPECT_EQ(h.window().directory()[2].accessCode, QStringLiteral("b"));
+    EXPECT_EQ(h.window().directory()[3].accessCode, QStringLiteral("c"));
+    EXPECT_EQ(h.window().findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Version 1.4.52"));
+    EXPECT_EQ(h.window().windowTitle(), QStringLiteral("Tollvex Client"));
+    EXPECT_TRUE(h.window().state().QuitAllowed);
+    EXPECT_TRUE(h.window().Timer1().isActive());
+    EXPECT_EQ(h.window().Timer1().interval(), 60000);
+    // Nothing is left of the downloaded directory, and the version report was written.
+    EXPECT_FALSE(QFile::exists(h.scratchFolder() + QStringLiteral("/qzdata.txt")));
+    EXPECT_TRUE(QFile::exists(h.workingFolder() + QStringLiteral("/version.txt")));
+    EXPECT_TRUE(h.boxes().shown.isEmpty());
+
+    // First start: the restore tick selects the placeholder and leaves everything empty.
+    ASSERT_TRUE(WaitUntil([&] { return serverList(h.window())->currentIndex() == 0; }));
+    EXPECT_TRUE(h.window().findChild<QLabel*>(QStringLiteral("Labelstatus"))->text().isEmpty());
+    EXPECT_TRUE(h.window().findChild<QPushButton*>(QStringLiteral("Command1"))->isHidden());
+    EXPECT_TRUE(h.window().findChild<QLabel*>(QStringLiteral("Label3"))->isHidden());
+    EXPECT_FALSE(h.window().panel().controls().Text_PWacess->isEnabled());
+}
+
+TEST(ClientStartUp, NinetyNineServersLoadAndAHundredEndTheClient)
+{
+    {
+        ClientHarness h;
+        h.setDirectoryText(records(99));
+        ASSERT_TRUE(h.startServer());
+        ASSERT_TRUE(h.startClient());
+        EXPECT_EQ(serverList(h.window())->count(), 100);
+    }
+    {
+        ClientHarness h;
+        h.setDirectoryText(records(0));
+        ASSERT_TRUE(h.startServer());
+        ASSERT_TRUE(h.startClient());
+        EXPECT_EQ(items(h.window()), QStringList{QStringLiteral("Select your Server")});
+    }
+    {
+        ClientHarness h;
+        h.setDirectoryText(records(100));
+        ASSERT_TRUE(h.startServer());
+        EXPECT_FALSE(h.startClient());
+        EXPECT_TRUE(h.ended());
+        ASSERT_EQ(h.boxes().shown.size(), 1);
+        EXPECT_TRUE(h.boxes().shown[0].text.contains(QStringLiteral("more than 99 servers")));
+    }
+}
+
+struct BadDirectory {
+    const char* name;
+    QByteArray text; // null: no qzdata.txt on the site
+    const char* mentions;
+};
+
+class StartUpFailures : public ::testing::TestWithParam<BadDirectory> {};
+
+TEST_P(StartUpFailures, ShowTheErrorPathAndChangeNothingOnTheSite)
+{
+    ClientHarness h;
+    const QString listing = h.directorySite() + QStringLiteral("/privateftp/qzdata/qzdata.txt");
+    if (!GetParam().text.isNull())
+        ClientHarness::writeFile(listing, GetParam().text);
+    ASSERT_TRUE(h.startServer());
+    EXPECT_FALSE(h.startClient());
+    EXPECT_TRUE(h.ended());
+
+    ASSERT_EQ(h.boxes().shown.size(), 1);
+    const MessageBoxes::Message& shown = h.boxes().shown[0];
+    EXPECT_EQ(shown.title, QStringLiteral("Tollvex_CLient"));
+    EXPECT_EQ(shown.icon, MessageBoxes::Icon::None);
+    EXPECT_TRUE(shown.text.contains(QString::fromLatin1(GetParam().mentions))) << shown.text.toStdString();
+    auto* status = h.window().findChild<QLabel*>(QStringLiteral("Labelstatus"));
+    EXPECT_EQ(status->text(), QStringLiteral(" ERROR !!!"));
+    EXPECT_EQ(status->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_FALSE(h.window().findChild<QPushButton*>(QStringLiteral("Command2"))->isHidden());
+    EXPECT_TRUE(h.started.isEmpty());
+    if (!GetParam().text.isNull()) {
+        EXPECT_EQ(ClientHarness::readFile(listing), GetParam().text);
+    }
+    EXPECT_EQ(QDir(h.directorySite() + QStringLiteral("/privateftp/qzdata")).entryList(QDir::Files),
+              GetParam().text.isNull() ? QStringList{} : QStringList{QStringLiteral("qzdata.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUpFailures,
+    ::testing::Values(BadDirectory{"missing_on_site", QByteArray(), "could not be downloaded"},
+                      BadDirectory{"short_record", "x\r\n1452\r\n12,\"a\",\"y\"\r\n", "server 1, field 4"},
+                      BadDirectory{"number_out_of_range", "x\r\n1452\r\n40000,a,y,y,1,1,u,v,f\r\n", "field 1"},
+                      BadDirectory{"version_not_a_number", "x\r\nnew\r\n", "is not a number"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClientStartUp, AStaleDirectoryCopyIsDeletedBeforeTheDownload)
+{
+    ClientHarness h;
+    ClientHarness::writeFile(h.scratchFolder() + QStringLiteral("/qzdata.txt"), records(3));
+    ClientHarness::writeFile(h.workingFolder() + QStringLiteral("/version.txt"), "kept as it is");
+    ASSERT_TRUE(h.startServer());
+    // The site has no directory: the stale copy must not stand in for it.
+    EXPECT_FALSE(h.startClient());
+    EXPECT_FALSE(QFile::exists(h.scratchFolder() + QStringLiteral("/qzdata.txt")));
+    EXPECT_EQ(ClientHarness::readFile(h.workingFolder() + QStringLiteral("/version.txt")), "kept as it is");
+}
+
+class OtherVersions : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OtherVersions, FetchTheUpdaterStartItAndEnd)
+{
+    ClientHarness h;
+    h.setDirectoryText(QByteArray("x\r\n") + GetParam() + "\r\n");
+    ClientHarness::writeFile(h.directorySite() + QStringLiteral("/privateftp/qzdata/updater.exe"),
+                             "#!/bin/sh\necho updated\n");
+    ClientHarness::writeFile(h.programFolder() + QStringLiteral("/updater"), "old updater");
+    ASSERT_TRUE(h.startServer());
+    EXPECT_FALSE(h.startClient());
+    EXPECT_TRUE(h.ended());
+
+    ASSERT_EQ(h.boxes().shown.size(), 1);
+    EXPECT_EQ(h.boxes().shown[0].text,
+              QStringLiteral("YOU HAVE A OLD VERSION, PRESS  OK  AND WAIT FOR FOR AUTO-UPDATE"));
+    EXPECT_EQ(h.boxes().shown[0].title, QStringLiteral("Tollvex Client Updater"));
+    EXPECT_EQ(h.boxes().shown[0].icon, MessageBoxes::Icon::Information);
+    ASSERT_EQ(h.started.size(), 1);
+    EXPECT_EQ(h.started[0].program, h.programFolder() + QStringLiteral("/updater"));
+    EXPECT_EQ(h.started[0].priority, Priority::Low);
+    EXPECT_EQ(ClientHarness::readFile(h.started[0].program), "#!/bin/sh\necho updated\n");
+    EXPECT_TRUE(QFileInfo(h.started[0].program).isExecutable());
+    EXPECT_FALSE(QFile::exists(h.scratchFolder() + QStringLiteral("/qzdata.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OtherVersions, ::testing::Values("1451", "1453"));
+
+TEST(ClientStartUp, AnUpdaterThatDoesNotArriveIsNeverStarted)
+{
+    ClientHarness h;
+    h.setDirectoryText("x\r\n1453\r\n");
+    ClientHarness::writeFile(h.programFolder() + QStringLiteral("/updater"), "old updater");
+    ASSERT_TRUE(h.startServer());
+    EXPECT_FALSE(h.startClient());
+    EXPECT_TRUE(h.ended());
+    EXPECT_TRUE(h.started.isEmpty());
+    ASSERT_EQ(h.boxes().shown.size(), 1);
+    EXPECT_EQ(h.boxes().shown[0].icon, MessageBoxes::Icon::Error);
+    EXPECT_EQ(ClientHarness::readFile(h.programFolder() + QStringLiteral("/updater")), "old updater");
+}
+
+class StoredPositions : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(StoredPositions, RestoreOnlyAPositionInsideTheList)
+{
+    ClientHarness h;
+    h.setDirectoryText(records(3));
+    h.userSettings().setValue(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
+                              QStringLiteral("QZlist_index"), QString::fromLatin1(GetParam().first));
+    ASSERT_TRUE(h.startServer());
+    ASSERT_TRUE(h.startClient());
+    QString dialogTitle;
+    WhenModalOpens(&h.window(), QStringLiteral("FormPW"), [&](QWidget* dialog) {
+        dialogTitle = dialog->windowTitle();
+        dialog->close();
+    });
+    h.window().onTimer2Tick();
+    // The restore happens once, however often the timer would tick.
+    h.window().onTimer2Tick();
+    const int expected = GetParam().second;
+    EXPECT_EQ(dialogTitle, expected > 0 ? QStringLiteral("Server QZ%1 Access").arg(expected) : QString());
+    // Closing the dialog gives up on the server: the list returns to the placeholder.
+    EXPECT_EQ(serverList(h.window())->currentIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredPositions,
+                         ::testing::Values(std::pair{"3", 3}, std::pair{"0", 0}, std::pair{"-1", 0},
+                                           std::pair{"4", 0}, std::pair{"two", 0}, std::pair{"99999", 0}));
+
+TEST(ClientLifecycle, QuitStoresThePositionOnlyWhileAllowedAndTheRunLimitEndsAfterAnHour)
+{
+    ClientHarness h;
+    h.setDirectoryText(records(2));
+    ASSERT_TRUE(h.startServer());
+    ASSERT_TRUE(h.startClient());
+    ASSERT_TRUE(WaitUntil([&] { return serverList(h.window())->currentIndex() == 0; }));
+
+    for (int minute = 1; minute < 60; ++minute)
+        h.window().onTimer1Tick();
+    EXPECT_FALSE(h.ended());
+    EXPECT_TRUE(h.boxes().shown.isEmpty());
+    h.window().onTimer1Tick();
+    EXPECT_TRUE(h.ended());
+    ASSERT_EQ(h.boxes().shown.size(), 1);
+    EXPECT_EQ(h.boxes().shown[0].text, QStringLiteral("The Tollvex CLient will be shutdown"));
+    EXPECT_EQ(h.boxes().shown[0].title, QStringLiteral("TIME OUT !!!"));
+    EXPECT_EQ(h.boxes().shown[0].icon, MessageBoxes::Icon::Error);
+    // The run limit does not store the position.
+    EXPECT_TRUE(h.userSettings()
+                    .value(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
+                           QStringLiteral("QZlist_index"))
+                    .isEmpty());
+}
+
+TEST(ClientLifecycle, QuitAndCloseStoreThePosition)
+{
+    ClientHarness h;
+    h.setDirectoryText(records(2));
+    ASSERT_TRUE(h.startServer());
+    ASSERT_TRUE(h.startClient());
+    ASSERT_TRUE(WaitUntil([&] { return serverList(h.window())->currentIndex() == 0; }));
+    h.window().findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    EXPECT_TRUE(h.ended());
+    EXPECT_EQ(h.userSettings().value(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
+                                     QStringLiteral("QZlist_index")),
+              QStringLiteral("0"));
+
+    ClientHarness closing;
+    closing.setDirectoryText(records(2));
+    ASSERT_TRUE(closing.startServer());
+    ASSERT_TRUE(closing.startClient());
+    closing.window().close();
+    EXPECT_TRUE(closing.ended());
+    // Closed before the restore tick ran: nothing was selected yet.
+    EXPECT_EQ(closing.userSettings().value(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
+                                           QStringLiteral("QZlist_index")),
+              QStringLiteral("-1"));
+}
+
+} // namespace
+} // namespace tollvex::testing
