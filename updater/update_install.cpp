@@ -1,1 +1,0 @@
-// Placeholder: update checks land here.
