@@ -1,3 +1,5 @@
+#include "client/auxiliary/folder_shortcut.h"
+#include "client/auxiliary/system_info.h"
 #include "client/core/main_window.h"
 #include "common/app_config.h"
 #include "platform/message_boxes.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     tollvex::DesktopClipboard clipboard;
     tollvex::UserSettings userSettings(config.value().userSettingsFile);
     tollvex::Registry registry;
+    tollvex::RegisterSystemInformationProgram(registry);
 
     tollvex::ClientServices services;
     services.boxes = &boxes;
@@ -39,6 +42,7 @@ int main(int argc, char** argv)
                                tollvex::Priority priority) {
         return tollvex::StartProgram(program, arguments, style, priority);
     };
+    services.openFolder = tollvex::OpenInFileManager;
     // Ending stops the process at once, also in the middle of a transfer or a dialog.
     services.endClient = [] {
         std::fflush(nullptr);
