@@ -1,31 +1,223 @@
-// Placeholder until the libcurl worker lands.
 #include "ftp_channel.h"
+
+#include "ftp_operation.h"
+#include "ftp_session.h"
+#include "ftp_url.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace tollvex {
 
-class FtpChannel::Worker {};
+// The channel's private state. Settings, results and the busy flag belong to the owner's
+// thread; the FtpSession (and with it the libcurl handle) lives on the worker thread, which
+// gets each operation as a copy and hands its outcome back through the owner's event queue.
+class FtpChannel::Worker {
+public:
+    Worker()
+        : m_thread([this] { serve(); }) {}
 
-FtpChannel::FtpChannel(QObject* parent) : QObject(parent) {}
+    ~Worker() {
+        m_abandon = true;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void post(std::function<void(FtpSession&)> job) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+    // Owner's thread only.
+    FtpSite site;
+    QString siteError = QStringLiteral("The FTP address cannot be read: no address is set.");
+    quint64 generation = 0; // grows with every new URL, so a late outcome cannot move the new site's folder
+    int timeoutSeconds = 60;
+    TlsMode tls = TlsMode::Try;
+    bool busy = false;
+    Status last;
+    QByteArray data;
+    qsizetype readPosition = 0;
+    QString folder;
+
+    FtpLiveCounters counters;
+
+private:
+    void serve() {
+        FtpSession session(counters, m_abandon);
+        for (;;) {
+            std::function<void(FtpSession&)> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_stopping)
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job(session);
+        }
+    }
+
+    std::atomic<bool> m_abandon{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void(FtpSession&)>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread; // last: starts once everything above exists
+};
+
+FtpChannel::FtpChannel(QObject* parent)
+    : QObject(parent)
+    , m_worker(std::make_unique<Worker>()) {}
+
+// The worker is joined before the QObject part goes, so no outcome can arrive for a
+// channel that no longer exists; outcomes already queued are dropped with it.
 FtpChannel::~FtpChannel() = default;
-void FtpChannel::setUrl(const QString&) {}
-QString FtpChannel::url() const { return {}; }
-void FtpChannel::setProtocol(Protocol) {}
-void FtpChannel::setRemotePort(int) {}
-void FtpChannel::setUserName(const QString&) {}
-void FtpChannel::setPassword(const QString&) {}
-void FtpChannel::setAccessType(int) {}
-void FtpChannel::setRequestTimeout(int) {}
-void FtpChannel::setTlsMode(TlsMode) {}
-bool FtpChannel::Execute(const QString&) { return false; }
-bool FtpChannel::StillExecuting() const { return false; }
-QString FtpChannel::GetChunk(int) { return {}; }
-Status FtpChannel::lastResult() const { return Error{QStringLiteral("not available")}; }
-FtpCounters FtpChannel::counters() const { return {}; }
-QString FtpChannel::currentFolder() const { return {}; }
 
-Status RunFtpCommand(FtpChannel& channel, const QString& operation)
-{
-    channel.Execute(operation);
+void FtpChannel::setUrl(const QString& url) {
+    Worker& w = *m_worker;
+    ++w.generation;
+    Result<FtpSite> parsed = ParseFtpUrl(url);
+    if (!parsed) {
+        w.site = FtpSite{};
+        w.siteError = parsed.error().message;
+        w.folder.clear();
+        return;
+    }
+    w.site = parsed.value();
+    w.siteError.clear();
+    w.folder = w.site.folder;
+}
+
+QString FtpChannel::url() const {
+    return m_worker->siteError.isEmpty() ? DescribeFtpSite(m_worker->site) : QString();
+}
+
+void FtpChannel::setProtocol(Protocol protocol) {
+    m_worker->site.secure = protocol == Protocol::Ftps;
+}
+
+void FtpChannel::setRemotePort(int port) {
+    if (port >= 1 && port <= 65535)
+        m_worker->site.port = port;
+    else
+        m_worker->siteError = QStringLiteral("The FTP port %1 is not a number from 1 to 65535.").arg(port);
+}
+
+void FtpChannel::setUserName(const QString& user) {
+    m_worker->site.user = user.toUtf8();
+    m_worker->site.hasAccount = !user.isEmpty();
+}
+
+void FtpChannel::setPassword(const QString& password) {
+    m_worker->site.password = password.toUtf8();
+}
+
+void FtpChannel::setAccessType(int) {}
+
+void FtpChannel::setRequestTimeout(int seconds) {
+    m_worker->timeoutSeconds = seconds > 0 ? seconds : 60;
+}
+
+void FtpChannel::setTlsMode(TlsMode mode) {
+    m_worker->tls = mode;
+}
+
+bool FtpChannel::Execute(const QString& operation) {
+    Worker& w = *m_worker;
+    if (w.busy)
+        return false;
+    w.data.clear();
+    w.readPosition = 0;
+
+    Result<FtpOperation> parsed = ParseFtpOperation(operation);
+    if (!parsed || !w.siteError.isEmpty()) {
+        w.last = parsed ? Error{w.siteError} : parsed.error();
+        Q_EMIT StateChanged(Failed);
+        return false;
+    }
+    FtpJob job{parsed.value(), w.site, w.folder, w.timeoutSeconds, w.tls};
+    if (!job.operation.local.isEmpty())
+        job.operation.local = QDir::current().absoluteFilePath(job.operation.local);
+
+    w.busy = true;
+    const quint64 generation = w.generation;
+    w.post([this, job, generation](FtpSession& session) {
+        FtpOutcome outcome = session.run(job);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, outcome = std::move(outcome)] {
+                Worker& w = *m_worker;
+                w.busy = false;
+                w.last = outcome.status;
+                w.data = outcome.data;
+                w.readPosition = 0;
+                if (generation == w.generation)
+                    w.folder = outcome.folder;
+                Q_EMIT StateChanged(outcome.status ? Completed : Failed);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+bool FtpChannel::StillExecuting() const {
+    return m_worker->busy;
+}
+
+QString FtpChannel::GetChunk(int size) {
+    Worker& w = *m_worker;
+    if (size <= 0)
+        return {};
+    const QByteArray chunk = w.data.mid(w.readPosition, size);
+    w.readPosition += chunk.size();
+    // 8-bit text: every byte becomes the character of the same code, so nothing is lost.
+    return QString::fromLatin1(chunk);
+}
+
+Status FtpChannel::lastResult() const {
+    return m_worker->last;
+}
+
+FtpCounters FtpChannel::counters() const {
+    const FtpLiveCounters& c = m_worker->counters;
+    return {c.commandsSent.load(), c.connectionsOpened.load(), c.bytesReceived.load(), c.bytesSent.load()};
+}
+
+QString FtpChannel::currentFolder() const {
+    return m_worker->folder;
+}
+
+Status RunFtpCommand(FtpChannel& channel, const QString& operation) {
+    if (channel.StillExecuting())
+        return Error{
+            QStringLiteral("The FTP operation \"%1\" was not started: the previous one is still running.")
+                .arg(operation)};
+    const QPointer<FtpChannel> alive(&channel);
+    if (!channel.Execute(operation))
+        return channel.lastResult();
+    // The outcome arrives as an event, so waiting for more events cannot miss it.
+    while (alive && alive->StillExecuting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (!alive)
+        return Error{QStringLiteral("The FTP operation \"%1\" ended with its channel.").arg(operation)};
     return channel.lastResult();
 }
 

@@ -15,6 +15,8 @@ namespace tollvex {
 struct FtpCounters {
     std::uint64_t commandsSent = 0;
     std::uint64_t connectionsOpened = 0;
+    std::uint64_t bytesReceived = 0; // data, not replies; counted while a transfer runs
+    std::uint64_t bytesSent = 0;
 };
 
 // One FTP session with a site: the transfer control of both programs.
@@ -52,8 +54,9 @@ public:
     void setRequestTimeout(int seconds);
     void setTlsMode(TlsMode mode);
 
-    // Starts an operation. Returns false, and reports Failed, when the text is none of the
-    // six words, the URL cannot be read, or an operation is still running.
+    // Starts an operation. Returns false, and reports Failed at once, when the text is none
+    // of the six words or the URL cannot be read; returns false and changes nothing while an
+    // operation is still running.
     bool Execute(const QString& operation);
     bool StillExecuting() const;
 

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app_config.h"
+#include "curl_handle.h"
+#include "ftp_listing.h"
+#include "ftp_operation.h"
+#include "ftp_url.h"
+#include "platform/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <vector>
+
+class QIODevice;
+
+namespace tollvex {
+
+// Figures kept while transfers run, read by the owner at any time.
+struct FtpLiveCounters {
+    std::atomic<std::uint64_t> commandsSent{0};
+    std::atomic<std::uint64_t> connectionsOpened{0};
+    std::atomic<std::uint64_t> bytesReceived{0};
+    std::atomic<std::uint64_t> bytesSent{0};
+};
+
+// Everything one operation needs, copied from the channel when it is issued.
+struct FtpJob {
+    FtpOperation operation;
+    FtpSite site;   // the account filled in: an empty user logs in anonymously
+    QString folder; // the current remote folder before the operation
+    int timeoutSeconds = 60;
+    TlsMode tls = TlsMode::Try;
+};
+
+struct FtpOutcome {
+    Status status;
+    QByteArray data; // "dir": the listing
+    QString folder;  // the current remote folder after the operation
+};
+
+// The FTP side of a channel: one libcurl easy handle and the live connection it keeps.
+// Lives on the channel's worker thread and is used by that thread alone.
+class FtpSession {
+public:
+    FtpSession(FtpLiveCounters& counters, const std::atomic<bool>& abandon);
+    ~FtpSession();
+    FtpSession(const FtpSession&) = delete;
+    FtpSession& operator=(const FtpSession&) = delete;
+
+    FtpOutcome run(const FtpJob& job);
+
+private:
+    // One request to the server. `prepare` runs before every attempt and sets up where the
+    // data goes or comes from; it returns an error when the local side cannot take part.
+    struct Request {
+        QByteArray urlPath;
+        bool noBody = false;
+        bool upload = false;
+        qint64 uploadSize = 0;
+        QByteArray customCommand;
+        bool wildcard = false;
+        std::vector<QByteArray> postQuote;
+        std::function<Status()> prepare;
+    };
+    struct Failure {
+        CURLcode code = CURLE_OK;
+        long reply = 0;
+    };
+
+    Status changeFolder(const FtpJob& job, QString& folder);
+    Status get(const FtpJob& job);
+    Status put(const FtpJob& job);
+    Status rename(const FtpJob& job);
+    Status list(const FtpJob& job, QByteArray& listing);
+
+    // Runs the request; a connection the server had dropped while idle is replaced once.
+    Status perform(const FtpJob& job, const Request& request, const QString& action, Failure& failure);
+    CURLcode performOnce(const FtpJob& job, const Request& request, bool freshConnection, Failure& failure);
+    CURLcode configure(const FtpJob& job, const Request& request, bool freshConnection,
+                       const CurlStringList& quote);
+    Error describe(const QString& action, const FtpJob& job, const Failure& failure) const;
+    QString siteKey(const FtpJob& job) const;
+
+    static size_t onWrite(char* data, size_t size, size_t count, void* self);
+    static size_t onRead(char* data, size_t size, size_t count, void* self);
+    static int onDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static long onChunkBegin(const void* info, void* self, int remains);
+
+    FtpLiveCounters& m_counters;
+    const std::atomic<bool>& m_abandon;
+    std::array<char, CURL_ERROR_SIZE> m_errorText{};
+    // Where the data of the running request goes or comes from.
+    QIODevice* m_sink = nullptr;
+    QIODevice* m_source = nullptr;
+    std::vector<FtpListingEntry>* m_found = nullptr;
+    int m_greetings = 0; // server greetings seen during the running request
+    // What sites have shown they cannot do; keyed by siteKey().
+    std::set<QString> m_withoutMlsd;
+    std::set<QString> m_noRenameOverwrite;
+    // Last, so it goes first: closing its connection may still call back into the members above.
+    CurlHandle m_curl;
+};
+
+} // namespace tollvex

@@ -1,0 +1,180 @@
+#include "common/ftp_listing.h"
+#include "common/ftp_operation.h"
+#include "common/ftp_url.h"
+
+#include <gtest/gtest.h>
+
+namespace tollvex {
+namespace {
+
+struct UrlCase {
+    const char* name;
+    const char* url;
+    bool secure;
+    const char* host;
+    int port;
+    const char* user; // nullptr: no account
+    const char* password;
+    const char* folder;
+};
+
+class FtpUrlTable : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(FtpUrlTable, ReadsHostPortAccountAndFolder) {
+    const UrlCase& c = GetParam();
+    const Result<FtpSite> site = ParseFtpUrl(QString::fromUtf8(c.url));
+    ASSERT_TRUE(site) << site.error().message.toStdString();
+    EXPECT_EQ(site.value().secure, c.secure);
+    EXPECT_EQ(site.value().host.toStdString(), c.host);
+    EXPECT_EQ(site.value().port, c.port);
+    EXPECT_EQ(site.value().hasAccount, c.user != nullptr);
+    if (c.user) {
+        EXPECT_EQ(site.value().user.toStdString(), c.user);
+        EXPECT_EQ(site.value().password.toStdString(), c.password);
+    }
+    EXPECT_EQ(site.value().folder.toStdString(), c.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, FtpUrlTable,
+    ::testing::Values(
+        UrlCase{"bare_host", "directory.tollvex.net", false, "directory.tollvex.net", 0, nullptr, "", ""},
+        UrlCase{"bare_host_port", "127.0.0.1:2121", false, "127.0.0.1", 2121, nullptr, "", ""},
+        UrlCase{"full", "ftp://qzcustomer:mowlip@download.tollvex.net:21", false, "download.tollvex.net", 21,
+                "qzcustomer", "mowlip", ""},
+        UrlCase{"trailing_slash", "ftp://u:p@h:2121/", false, "h", 2121, "u", "p", ""},
+        UrlCase{"percent_decoded", "ftp://us%65r:p%40ss%3Aw%2Frd@h/", false, "h", 0, "user", "p@ss:w/rd", ""},
+        UrlCase{"unencoded_at_in_password", "ftp://u:p@ss@h/", false, "h", 0, "u", "p@ss", ""},
+        UrlCase{"user_without_password", "ftp://u@h/", false, "h", 0, "u", "", ""},
+        UrlCase{"scheme_case", "FTP://h", false, "h", 0, nullptr, "", ""},
+        UrlCase{"ftps", "ftps://u:p@secure.example.net/", true, "secure.example.net", 0, "u", "p", ""},
+        UrlCase{"relative_folder", "ftp://h/pub/files/", false, "h", 0, nullptr, "", "pub/files"},
+        UrlCase{"absolute_folder", "ftp://h/%2Fsrv", false, "h", 0, nullptr, "", "/srv"},
+        UrlCase{"ipv6", "ftp://[::1]:2121/", false, "[::1]", 2121, nullptr, "", ""},
+        UrlCase{"surrounding_blanks", "  ftp://h:21  ", false, "h", 21, nullptr, "", ""}),
+    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+
+TEST(FtpUrl, UnreadableAddressesNameTheFaultButNeverTheAccount) {
+    const struct {
+        const char* url;
+        const char* says;
+    } cases[] = {
+        {"", "no address is set"},
+        {"http://h/", "not http://"},
+        {"ftp://:secret@h/", "no user name"},
+        {"ftp://user:secret@/", "names no host"},
+        {"ftp://user:secret@h:abc/", "the port \"abc\""},
+        {"ftp://user:secret@h:0/", "the port \"0\""},
+        {"ftp://user:secret@h:70000/", "the port \"70000\""},
+        {"ftp://user:secret@h:/", "the port \"\""},
+        {"ftp://user:secret@bad host/", "the host name \"bad host\""},
+        {"ftp://user:secret@[::1/", "no closing ]"},
+    };
+    for (const auto& c : cases) {
+        const Result<FtpSite> site = ParseFtpUrl(QString::fromUtf8(c.url));
+        ASSERT_FALSE(site) << c.url;
+        const std::string message = site.error().message.toStdString();
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.url << ": " << message;
+        EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+    }
+}
+
+TEST(FtpUrl, DescriptionLeavesOutThePassword) {
+    const Result<FtpSite> site = ParseFtpUrl(QStringLiteral("ftp://qzdata:pqw7mzn2@h:2121/x"));
+    ASSERT_TRUE(site);
+    EXPECT_EQ(DescribeFtpSite(site.value()), QStringLiteral("ftp://qzdata@h:2121/"));
+}
+
+TEST(FtpOperation, SplitsTheSixOperationTexts) {
+    using Kind = FtpOperation::Kind;
+    const struct {
+        const char* text;
+        Kind kind;
+        const char* remote;
+        const char* local;
+        const char* newName;
+    } cases[] = {
+        {"cd /privateftp/qzdata/", Kind::ChangeFolder, "/privateftp/qzdata/", "", ""},
+        {"cd /players/__brellick12", Kind::ChangeFolder, "/players/__brellick12", "", ""},
+        {"cd My Folder", Kind::ChangeFolder, "My Folder", "", ""},
+        {"get qzdata.txt /run/user/1000/Tollvex/qzdata.txt", Kind::Get, "qzdata.txt",
+         "/run/user/1000/Tollvex/qzdata.txt", ""},
+        {"get core.ini /tmp/my scratch/core.tmp", Kind::Get, "core.ini", "/tmp/my scratch/core.tmp", ""},
+        {"get updater.exe updater.exe", Kind::Get, "updater.exe", "updater.exe", ""},
+        {"put /tmp/x/player.tmp player.ini ", Kind::Put, "player.ini", "/tmp/x/player.tmp", ""},
+        {"put /tmp/my scratch/core.tmp core.ini ", Kind::Put, "core.ini", "/tmp/my scratch/core.tmp", ""},
+        {"rename wait3.flg start3d.flg", Kind::Rename, "wait3.flg", "", "start3d.flg"},
+        {"dir", Kind::List, "", "", ""},
+        {"dir ", Kind::List, "", "", ""},
+        {"close", Kind::Close, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const Result<FtpOperation> op = ParseFtpOperation(QString::fromUtf8(c.text));
+        ASSERT_TRUE(op) << c.text << ": " << op.error().message.toStdString();
+        EXPECT_EQ(op.value().kind, c.kind) << c.text;
+        EXPECT_EQ(op.value().remote.toStdString(), c.remote) << c.text;
+        EXPECT_EQ(op.value().local.toStdString(), c.local) << c.text;
+        EXPECT_EQ(op.value().newName.toStdString(), c.newName) << c.text;
+    }
+}
+
+TEST(FtpOperation, RefusesEverythingElse) {
+    for (const char* text : {"", "ls", "CD /", "get", "get onlyone", "put onlyone ", "rename a", "cd", "cd ",
+                             "dir /series/", "close now", "delete x", "get a\r\nDELE b c", " cd /"}) {
+        EXPECT_FALSE(ParseFtpOperation(QString::fromUtf8(text))) << '"' << text << '"';
+    }
+}
+
+TEST(FtpFolders, ResolveLikeAnFtpSession) {
+    const struct {
+        const char* current;
+        const char* target;
+        const char* result;
+    } cases[] = {
+        {"", "/series/", "/series"},
+        {"", "a", "a"},
+        {"a", "b", "a/b"},
+        {"a/b", "..", "a"},
+        {"a", "..", ""},
+        {"/a/b", "../c", "/a/c"},
+        {"/a", "/", "/"},
+        {"/", "..", "/"},
+        {"/a", "b/./c/", "/a/b/c"},
+        {"", "../up", "../up"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ResolveFtpFolder(QString::fromUtf8(c.current), QString::fromUtf8(c.target)).toStdString(),
+                  c.result)
+            << c.current << " + " << c.target;
+    }
+}
+
+TEST(FtpFolders, UrlPathsNeedOneCwdAndAreEncoded) {
+    EXPECT_EQ(FtpUrlPath(QStringLiteral("/"), true), "%2F");
+    EXPECT_EQ(FtpUrlPath(QString(), true), "");
+    EXPECT_EQ(FtpUrlPath(QStringLiteral("/a/b"), true), "%2Fa/b/");
+    EXPECT_EQ(FtpUrlPath(QStringLiteral("a b"), true), "a%20b/");
+    EXPECT_EQ(FtpUrlPath(QStringLiteral("/core.ini"), false), "%2Fcore.ini");
+    EXPECT_EQ(FtpUrlPath(QStringLiteral("x/f#1.ini"), false), "x/f%231.ini");
+    // 8-bit names keep their bytes.
+    EXPECT_EQ(FtpUrlPath(QString::fromLatin1("caf\xe9"), false), "caf%E9");
+    EXPECT_EQ(JoinFtpPath(QStringLiteral("/"), QStringLiteral("core.ini")), QStringLiteral("/core.ini"));
+    EXPECT_EQ(JoinFtpPath(QString(), QStringLiteral("no.flg")), QStringLiteral("no.flg"));
+    EXPECT_EQ(JoinFtpPath(QStringLiteral("/a"), QStringLiteral("/b/f")), QStringLiteral("/b/f"));
+}
+
+TEST(FtpListing, MlsdEntriesBecomeTheListingText) {
+    const QByteArray reply = "type=cdir;perm=el; /series\r\n"
+                             "type=pdir;perm=el; /\r\n"
+                             "type=dir;size=4096;modify=20240101000000; cup\r\n"
+                             "Type=DIR;size=4096; RAZ day\r\n"
+                             "type=file;size=12; notes.txt\r\n"
+                             "type=OS.unix=symlink;size=3; link\r\n"
+                             "type=dir; .\r\n"
+                             "garbage-without-blank\r\n";
+    EXPECT_EQ(FormatFtpListing(ParseMlsdListing(reply)), "cup/\r\nRAZ day/\r\nnotes.txt\r\nlink\r\n");
+    EXPECT_EQ(FormatFtpListing(ParseMlsdListing("")), "");
+}
+
+} // namespace
+} // namespace tollvex

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tollvex::testing {
+
+// A real FTP server (tests/support/ftp_server.py, pyftpdlib) on an ephemeral loopback port,
+// owned by one test. Describe it with the setters, then start(); the destructor kills it.
+// Every home folder must exist; the test keeps it (a QTemporaryDir is the usual choice).
+class TestFtpServer {
+public:
+    TestFtpServer();
+    ~TestFtpServer();
+    TestFtpServer(const TestFtpServer&) = delete;
+    TestFtpServer& operator=(const TestFtpServer&) = delete;
+
+    // `perm` as pyftpdlib spells it: "elradfmwMT" allows everything, "elr" only reading.
+    void addAccount(const QString& user, const QString& password, const QString& homeDir,
+                    const QString& perm = QStringLiteral("elradfmwMT"));
+    void addAnonymous(const QString& homeDir, const QString& perm = QStringLiteral("elr"));
+
+    // Fault injection and emulation; set before start().
+    void setSilent(bool silent);                        // accepts connections, never answers
+    void setReplyDelayMs(int ms);                       // every reply and data accept held this long
+    void setIdleTimeoutSeconds(int seconds);            // drops control connections idle this long
+    void setThrottleBytesPerSecond(int bytesPerSecond); // each data connection, both ways
+    void setStallDownloads(bool stall);                 // downloads open their data connection, send nothing
+    void setNoRenameOverwrite(bool refuse);             // RNTO onto an existing name answers 550
+    void disableCommand(const QString& word);           // answered as unknown, e.g. "MLSD"
+
+    // Starts the server and waits for its port. False (with errorText()) when it did not come up.
+    bool start();
+    bool isRunning() const;
+    QString errorText() const;
+
+    int port() const;
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    // "ftp://user:password@127.0.0.1:port/", the account percent-encoded.
+    QString url(const QString& user, const QString& password) const;
+    // "ftp://127.0.0.1:port/": no account, so an anonymous login.
+    QString url() const;
+
+    // Ends the server at once with SIGKILL, as a crash or a pulled cable would; open
+    // connections break without a reply.
+    void kill();
+
+    // Every command line the server has received so far, in order, PASS arguments masked.
+    QStringList commandLog() const;
+    void clearCommandLog();
+
+private:
+    QTemporaryDir m_workDir;
+    QJsonArray m_accounts;
+    QJsonObject m_options;
+    std::unique_ptr<QProcess> m_process;
+    QString m_error;
+    int m_port = 0;
+};
+
+} // namespace tollvex::testing
