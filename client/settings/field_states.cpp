@@ -1,0 +1,217 @@
+#include "field_states.h"
+
+#include "client/settings/settings_panel.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace tollvex {
+
+namespace {
+
+// An exclusive pair keeps one option selected; clearing both needs the group opened for a moment.
+void ClearPair(const std::array<QRadioButton*, 2>& pair)
+{
+    QButtonGroup* group = pair[0]->group();
+    group->setExclusive(false);
+    pair[0]->setChecked(false);
+    pair[1]->setChecked(false);
+    group->setExclusive(true);
+}
+
+void SetOpenServerCaption(QGroupBox* frame, const QString& caption)
+{
+    frame->setTitle(caption);
+    frame->setAccessibleName(caption);
+}
+
+} // namespace
+
+std::optional<BoxState> BoxStateFromNumber(int number)
+{
+    switch (number) {
+    case 0:
+        return BoxState::Unchecked;
+    case 1:
+        return BoxState::Checked;
+    case 2:
+        return BoxState::Greyed;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString BoxStateText(BoxState state)
+{
+    return QString::number(static_cast<int>(state));
+}
+
+QString InitialOpenServerCaption()
+{
+    return QStringLiteral("Open server");
+}
+
+QString OpenServerCaption(const QString& openServerFlag)
+{
+    return OpenServerAllowed(openServerFlag) ? QStringLiteral("Open Server")
+                                             : QStringLiteral("**Contact Admin to Enable**");
+}
+
+bool LatencyFieldEnabled(BoxState latencyState)
+{
+    return latencyState == BoxState::Checked;
+}
+
+bool LpiFieldsEnabled(BoxState lpiState)
+{
+    return lpiState == BoxState::Checked;
+}
+
+bool RatingFieldsEnabled(BoxState categoryState, BoxState lpiState)
+{
+    return categoryState == BoxState::Checked && lpiState == BoxState::Checked;
+}
+
+bool OpenServerAllowed(const QString& openServerFlag)
+{
+    return openServerFlag == QLatin1String("y");
+}
+
+bool OpenServerFieldsEnabled(BoxState openServerState, const QString& openServerFlag)
+{
+    return openServerState != BoxState::Unchecked && OpenServerAllowed(openServerFlag);
+}
+
+void ClearSettings(SettingsPanel& panel)
+{
+    const SettingsControls& c = panel.controls();
+    c.ListSerie->setCurrentIndex(-1);
+    c.Text_MP->clear();
+    c.Text_PWacess->clear();
+    c.Text_PWboss->clear();
+    c.Text_PWadmin->clear();
+    c.Check_Latency->setState(BoxState::Unchecked);
+    c.Text_Latency->clear();
+    c.Check_chatfilter->setState(BoxState::Unchecked);
+    ClearPair(c.Option_LapFormat);
+    ClearPair(c.OptionDateformat);
+    c.Check_LPI->setState(BoxState::Unchecked);
+    c.rtg_min_LPI->clear();
+    for (RatingCategory category : RatingCategories) {
+        const RatingRow row = panel.rating(category);
+        row.max->clear();
+        row.min->clear();
+        row.on->setState(BoxState::Unchecked);
+    }
+    c.Leave_Timeout->clear();
+    ClearPair(c.OptionSierra);
+    c.TextIP->clear();
+    c.BoxInvite->clear();
+    c.BoxMuzzle->clear();
+    c.open_server->setState(BoxState::Unchecked);
+    c.boss_idle_limit->clear();
+    c.disable_boss_commands->setState(BoxState::Unchecked);
+    c.disable_cancel_weekend->setState(BoxState::Unchecked);
+    c.practice_length_limit->clear();
+    c.race_percent_limit->clear();
+    c.restart_limit->clear();
+}
+
+void LockSettings(SettingsPanel& panel)
+{
+    const SettingsControls& c = panel.controls();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             c.ListSerie, c.Text_MP, c.Text_PWacess, c.Text_PWboss, c.Text_PWadmin, c.Check_Latency,
+             c.Text_Latency, c.Check_chatfilter, c.Option_LapFormat[0], c.Option_LapFormat[1],
+             c.OptionDateformat[0], c.OptionDateformat[1], c.Check_LPI, c.rtg_min_LPI})
+        control->setEnabled(false);
+    for (RatingCategory category : RatingCategories) {
+        const RatingRow row = panel.rating(category);
+        row.max->setEnabled(false);
+        row.min->setEnabled(false);
+        row.on->setEnabled(false);
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             c.Leave_Timeout, c.OptionSierra[0], c.OptionSierra[1], c.BoxInvite, c.BoxMuzzle, c.open_server})
+        control->setEnabled(false);
+    for (QWidget* field : panel.openServerFields())
+        field->setEnabled(false);
+}
+
+void UnlockSettings(SettingsPanel& panel)
+{
+    const SettingsControls& c = panel.controls();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             c.ListSerie, c.Text_MP, c.Text_PWacess, c.Text_PWboss, c.Text_PWadmin, c.Check_Latency,
+             c.Text_Latency, c.Check_chatfilter, c.Option_LapFormat[0], c.Option_LapFormat[1],
+             c.OptionDateformat[0], c.OptionDateformat[1], c.Check_LPI, c.rtg_min_LPI})
+        control->setEnabled(true);
+    for (RatingCategory category : RatingCategories) {
+        const RatingRow row = panel.rating(category);
+        row.max->setEnabled(true);
+        row.min->setEnabled(true);
+        row.on->setEnabled(true);
+    }
+    ApplyLpiRule(panel);
+    for (QWidget* control : std::initializer_list<QWidget*>{c.Leave_Timeout, c.OptionSierra[0],
+                                                            c.OptionSierra[1], c.BoxInvite, c.BoxMuzzle})
+        control->setEnabled(true);
+
+    const QString flag = panel.openServerFlag();
+    SetOpenServerCaption(c.Frame_open_server, OpenServerCaption(flag));
+    if (OpenServerAllowed(flag)) {
+        c.open_server->setEnabled(true);
+        ApplyOpenServerRule(panel);
+        return;
+    }
+    c.open_server->setEnabled(false);
+    for (QWidget* field : panel.openServerFields())
+        field->setEnabled(false);
+}
+
+void ApplyLatencyRule(SettingsPanel& panel)
+{
+    const SettingsControls& c = panel.controls();
+    c.Text_Latency->setEnabled(LatencyFieldEnabled(c.Check_Latency->state()));
+}
+
+void ApplyRatingRule(SettingsPanel& panel, RatingCategory category)
+{
+    const RatingRow row = panel.rating(category);
+    const bool enabled = RatingFieldsEnabled(row.on->state(), panel.controls().Check_LPI->state());
+    row.max->setEnabled(enabled);
+    row.min->setEnabled(enabled);
+}
+
+void ApplyLpiRule(SettingsPanel& panel)
+{
+    const SettingsControls& c = panel.controls();
+    if (LpiFieldsEnabled(c.Check_LPI->state())) {
+        c.rtg_min_LPI->setEnabled(true);
+        for (RatingCategory category : RatingCategories)
+            panel.rating(category).on->setEnabled(true);
+        for (RatingCategory category : RatingCategories)
+            ApplyRatingRule(panel, category);
+        return;
+    }
+    c.rtg_min_LPI->setEnabled(false);
+    for (RatingCategory category : RatingCategories) {
+        const RatingRow row = panel.rating(category);
+        row.max->setEnabled(false);
+        row.min->setEnabled(false);
+        row.on->setEnabled(false);
+    }
+}
+
+void ApplyOpenServerRule(SettingsPanel& panel)
+{
+    const bool enabled =
+        OpenServerFieldsEnabled(panel.controls().open_server->state(), panel.openServerFlag());
+    for (QWidget* field : panel.openServerFields())
+        field->setEnabled(enabled);
+}
+
+} // namespace tollvex

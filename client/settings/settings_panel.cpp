@@ -1,0 +1,180 @@
+#include "settings_panel.h"
+
+#include "platform/message_boxes.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tollvex {
+
+SettingsPanel::SettingsPanel(QWidget* clientArea, MessageBoxes& boxes, Clipboard& clipboard,
+                             PanelContext context)
+    : QObject(clientArea)
+    , m_clientArea(clientArea)
+    , m_boxes(boxes)
+    , m_clipboard(clipboard)
+    , m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("SettingsPanel"));
+    build(clientArea);
+    buildTabOrder();
+    connectRules();
+}
+
+RatingRow SettingsPanel::rating(RatingCategory category) const
+{
+    const SettingsControls& c = m_controls;
+    switch (category) {
+    case RatingCategory::RC:
+        return {c.rtg_RC_on, c.rtg_RC_min, c.rtg_RC_max};
+    case RatingCategory::SS:
+        return {c.rtg_SS_on, c.rtg_SS_min, c.rtg_SS_max};
+    case RatingCategory::ST:
+        return {c.rtg_ST_on, c.rtg_ST_min, c.rtg_ST_max};
+    case RatingCategory::SW:
+        break;
+    }
+    return {c.rtg_SW_on, c.rtg_SW_min, c.rtg_SW_max};
+}
+
+std::array<QWidget*, 6> SettingsPanel::openServerFields() const
+{
+    const SettingsControls& c = m_controls;
+    return {c.boss_idle_limit,       c.disable_boss_commands, c.disable_cancel_weekend,
+            c.practice_length_limit, c.race_percent_limit,    c.restart_limit};
+}
+
+QString SettingsPanel::openServerFlag() const
+{
+    return m_context.openServerFlag ? m_context.openServerFlag() : QString();
+}
+
+QString SettingsPanel::maxPlayersPublic() const
+{
+    return m_context.maxPlayersPublic ? m_context.maxPlayersPublic() : QString();
+}
+
+void SettingsPanel::connectRules()
+{
+    const SettingsControls& c = m_controls;
+    for (FilteredLineEdit* field : m_clientArea->findChildren<FilteredLineEdit*>()) {
+        connect(field, &FilteredLineEdit::enterTyped, this,
+                [this, field] { runEnterRule(field->objectName()); });
+        connect(field, &FilteredLineEdit::focusLeft, this, [this, field] { onFieldLeft(field); });
+    }
+    c.ListSerie->installEventFilter(this);
+    c.Check_Latency->installEventFilter(this);
+
+    connect(c.ListSerie, &QComboBox::currentIndexChanged, this, &SettingsPanel::onSeriesChanged);
+    for (QRadioButton* option : c.OptionSierra)
+        connect(option, &QRadioButton::toggled, this, &SettingsPanel::onAddressTypeToggled);
+    connect(c.TextIP, &AddressField::copyRequested, this, &SettingsPanel::onCopyRequested);
+    connect(c.ButtonCOPY, &QPushButton::clicked, this, &SettingsPanel::onCopyRequested);
+
+    connect(c.Check_Latency, &QCheckBox::stateChanged, this, [this] { ApplyLatencyRule(*this); });
+    connect(c.Check_LPI, &QCheckBox::stateChanged, this, [this] { ApplyLpiRule(*this); });
+    for (RatingCategory category : RatingCategories) {
+        connect(rating(category).on, &QCheckBox::stateChanged, this,
+                [this, category] { ApplyRatingRule(*this, category); });
+    }
+    connect(c.open_server, &QCheckBox::stateChanged, this, [this] { ApplyOpenServerRule(*this); });
+}
+
+QWidget* SettingsPanel::controlNamed(const QString& name) const
+{
+    for (QWidget* control : m_tabOrder) {
+        if (control->objectName() == name)
+            return control;
+    }
+    return nullptr;
+}
+
+bool SettingsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            runEnterRule(watched->objectName());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsPanel::runEnterRule(const QString& fieldName)
+{
+    const std::optional<EnterRule> rule = EnterRuleFor(fieldName);
+    if (!rule)
+        return;
+    const QWidget* target = controlNamed(rule->move.target);
+    const std::optional<EnterStep> step = ResolveEnter(*rule, target && target->isEnabled());
+    if (!step)
+        return;
+    QWidget* destination = controlNamed(step->target);
+    if (!destination || !destination->isEnabled())
+        return;
+    destination->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(destination); field && step->selectAll)
+        field->selectAll();
+}
+
+void SettingsPanel::onFieldLeft(FilteredLineEdit* field)
+{
+    if (const std::optional<RangeClamp> clamp = ClampFor(field->objectName())) {
+        const QString clamped = ClampText(field->text(), *clamp);
+        if (clamped != field->text())
+            field->setText(clamped);
+    }
+    if (field->filter() != FieldFilter::Password || !field->text().isEmpty() || m_restoringFocus)
+        return;
+    // Checked once the focus has settled, so the message and the return of the focus do not
+    // run inside the focus change itself.
+    QPointer<FilteredLineEdit> left(field);
+    QMetaObject::invokeMethod(
+        this,
+        [this, left] {
+            if (left)
+                checkBlankPassword(left);
+        },
+        Qt::QueuedConnection);
+}
+
+void SettingsPanel::checkBlankPassword(FilteredLineEdit* field)
+{
+    if (!field->isEnabled() || !field->text().isEmpty())
+        return;
+    if (field == m_controls.Text_PWacess) {
+        m_boxes.show({QStringLiteral("A blank access password leaves the server open to public, ") +
+                          maxPlayersPublic() + QStringLiteral(" players max"),
+                      QStringLiteral("Tollvex Client"), MessageBoxes::Icon::Information,
+                      MessageBoxes::Buttons::Ok});
+        return;
+    }
+    m_boxes.show({QStringLiteral("You cannot leave a blank password"), QStringLiteral("Tollvex Client Error"),
+                  MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+    m_restoringFocus = true;
+    field->setFocus(Qt::OtherFocusReason);
+    m_restoringFocus = false;
+}
+
+void SettingsPanel::onAddressTypeToggled(bool selected)
+{
+    if (selected)
+        UpdateAddressDisplay(*this);
+}
+
+void SettingsPanel::onSeriesChanged()
+{
+    UpdateAddressDisplay(*this);
+}
+
+void SettingsPanel::onCopyRequested()
+{
+    CopyAddress(*this, m_clipboard, m_boxes);
+}
+
+} // namespace tollvex
