@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace tollvex {
@@ -85,9 +86,14 @@ FilteredLineEdit::FilteredLineEdit(FieldFilter filter, QWidget* parent)
     setAcceptDrops(false);
 }
 
+qsizetype FilteredLineEdit::roomLeft() const
+{
+    return std::max<qsizetype>(0, m_typingLimit - (text().size() - selectedText().size()));
+}
+
 void FilteredLineEdit::insertFiltered(const QString& text)
 {
-    const QString kept = FilterInsertedText(m_filter, text);
+    const QString kept = FilterInsertedText(m_filter, text).left(roomLeft());
     if (!kept.isEmpty())
         insert(kept);
 }
@@ -113,20 +119,16 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     // Control characters are editing keys (Backspace, shortcuts), handled by the line edit.
     if (!typed.isEmpty() && !HasControlCharacter(typed)) {
-        const QString kept = FilterInsertedText(m_filter, typed);
-        if (kept != typed) {
-            event->accept();
-            if (!kept.isEmpty())
-                insert(kept);
-            return;
-        }
+        event->accept();
+        insertFiltered(typed);
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
 void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString kept = FilterInsertedText(m_filter, event->commitString());
+    const QString kept = FilterInsertedText(m_filter, event->commitString()).left(roomLeft());
     if (kept == event->commitString()) {
         QLineEdit::inputMethodEvent(event);
         return;

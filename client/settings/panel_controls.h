@@ -31,6 +31,11 @@ public:
     FilteredLineEdit(FieldFilter filter, QWidget* parent);
 
     FieldFilter filter() const { return m_filter; }
+    // The most characters typing or pasting can leave in the field. Unlike a line edit's
+    // maximum length it never cuts text the program puts in: a loaded value longer than
+    // the limit is shown and saved whole.
+    void setTypingLimit(int limit) { m_typingLimit = limit; }
+    int typingLimit() const { return m_typingLimit; }
     // Inserts text at the cursor as a paste would: filtered and cut to the maximum length.
     void insertFiltered(const QString& text);
 
@@ -50,7 +55,10 @@ protected:
 private:
     void pasteFiltered();
 
+    qsizetype roomLeft() const;
+
     FieldFilter m_filter;
+    int m_typingLimit = 32767;
 };
 
 // The read-only address field: its selection stays visible when it loses the focus, and

@@ -79,7 +79,7 @@ FilteredLineEdit* MakeField(QWidget* parent, const QString& name, const QString&
     field->setObjectName(name);
     field->setAccessibleName(accessibleName);
     field->setFont(DialogFont(DialogPoints));
-    field->setMaxLength(maxLength);
+    field->setTypingLimit(maxLength);
     field->setGeometry(place);
     return field;
 }

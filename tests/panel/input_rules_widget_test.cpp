@@ -190,6 +190,20 @@ TEST_F(InputRules, ProgramTextIsNeitherFilteredNorClampedUntilTheCustomerLeavesT
     focus(c().rtg_RC_min);
     QTest::keyClick(c().rtg_RC_min, Qt::Key_Tab);
     EXPECT_EQ(c().rtg_RC_min->text(), QStringLiteral("10"));
+
+    // A loaded value longer than the typing limit is kept whole, so a save cannot cut it;
+    // typing adds nothing to it, deleting still works.
+    const QString longPassword = QStringLiteral("fifteen-chars15");
+    c().Text_PWadmin->setText(longPassword);
+    EXPECT_EQ(c().Text_PWadmin->text(), longPassword);
+    focus(c().Text_PWadmin);
+    c().Text_PWadmin->end(false);
+    QTest::keyClicks(c().Text_PWadmin, QStringLiteral("x"));
+    EXPECT_EQ(c().Text_PWadmin->text(), longPassword);
+    QTest::keyClick(c().Text_PWadmin, Qt::Key_Backspace);
+    EXPECT_EQ(c().Text_PWadmin->text(), longPassword.chopped(1));
+    c().rtg_min_LPI->setText(QStringLiteral("1500"));
+    EXPECT_EQ(c().rtg_min_LPI->text(), QStringLiteral("1500"));
 }
 
 TEST_F(InputRules, PastedTextGoesThroughTheFilter)
