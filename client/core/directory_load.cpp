@@ -19,9 +19,10 @@ Status Form1::LoadServerDirectory()
 
     QFile file(localCopy);
     if (!file.open(QIODevice::ReadOnly)) {
-        return Error{QStringLiteral("The server directory qzdata.txt could not be downloaded from %1. %2")
-                         .arg(m_services.config.directory.host,
-                              download ? QStringLiteral("The file did not arrive.") : download.error().message)};
+        if (!download)
+            return Error{QStringLiteral("The server directory could not be read. %1").arg(download.error().message)};
+        return Error{QStringLiteral("The server directory qzdata.txt could not be downloaded from %1.")
+                         .arg(m_services.config.directory.host)};
     }
     const QByteArray text = file.readAll();
     file.close();

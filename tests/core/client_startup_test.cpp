@@ -128,7 +128,7 @@ TEST_P(StartUpFailures, ShowTheErrorPathAndChangeNothingOnTheSite)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StartUpFailures,
-    ::testing::Values(BadDirectory{"missing_on_site", QByteArray(), "could not be downloaded"},
+    ::testing::Values(BadDirectory{"missing_on_site", QByteArray(), "qzdata.txt"},
                       BadDirectory{"short_record", "x\r\n1452\r\n12,\"a\",\"y\"\r\n", "server 1, field 4"},
                       BadDirectory{"number_out_of_range", "x\r\n1452\r\n40000,a,y,y,1,1,u,v,f\r\n", "field 1"},
                       BadDirectory{"version_not_a_number", "x\r\nnew\r\n", "is not a number"}),
