@@ -46,13 +46,22 @@ Error valueError(const ServerContext& server, int slot, const SettingKeys& keys,
 }
 
 // Downloads one file into the scratch folder. A copy left by an earlier run is deleted
-// first, so only this download can make the copy exist.
-Status fetch(FtpChannel& channel, const QString& remote, const QString& local)
+// first, so only this download can make the copy exist. A download that left no copy ends
+// the load at once: the steps behind it would wait on the same broken site, a time-out each,
+// and the customer is told about the first file that failed and why.
+Status fetch(FtpChannel& channel, const QString& remote, const QString& local, const ServerContext& server)
 {
     if (QFile::exists(local) && !QFile::remove(local))
         return Error{QStringLiteral("The old scratch copy %1 could not be deleted.").arg(local)};
-    RunFtpCommand(channel, QStringLiteral("get ") + remote + QLatin1Char(' ') + local);
-    return {};
+    const Status got = RunFtpCommand(channel, QStringLiteral("get ") + remote + QLatin1Char(' ') + local);
+    if (QFile::exists(local))
+        return {};
+    QString cause = got ? QString() : got.error().message;
+    while (cause.endsWith(QLatin1Char('.')))
+        cause.chop(1);
+    return fileError(server, remote,
+                     cause.isEmpty() ? QStringLiteral("could not be downloaded")
+                                     : QStringLiteral("could not be downloaded (%1)").arg(cause));
 }
 
 Status loadInto(TextBuffer& buffer, const QString& local, const ServerContext& server, const QString& remote)
@@ -164,23 +173,26 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
 
     const auto failed = [&](const Error& error) -> Status {
         LockSettings(panel);
+        // A load that stops early leaves no copy of what it had fetched so far.
+        for (const QString& copy : {coreCopy, playerCopy, inviteCopy, muzzleCopy})
+            QFile::remove(copy);
         return error;
     };
 
     RunFtpCommand(settingsChannel, QStringLiteral("cd /"));
-    if (Status s = fetch(settingsChannel, QStringLiteral("core.ini"), coreCopy); !s)
+    if (Status s = fetch(settingsChannel, QStringLiteral("core.ini"), coreCopy, server); !s)
         return failed(s.error());
     BuildSeriesCatalogue(settingsChannel, panel, loaded, listing);
     RunFtpCommand(settingsChannel, QStringLiteral("cd /players/__brellick") + server.number);
-    if (Status s = fetch(settingsChannel, QStringLiteral("player.ini"), playerCopy); !s)
+    if (Status s = fetch(settingsChannel, QStringLiteral("player.ini"), playerCopy, server); !s)
         return failed(s.error());
-    if (Status s = fetch(settingsChannel, QStringLiteral("invite.txt"), inviteCopy); !s)
+    if (Status s = fetch(settingsChannel, QStringLiteral("invite.txt"), inviteCopy, server); !s)
         return failed(s.error());
     if (Status s = loadList(loaded.invite, panel.controls().BoxInvite, inviteCopy, server,
                             QStringLiteral("invite.txt"));
         !s)
         return failed(s.error());
-    if (Status s = fetch(settingsChannel, QStringLiteral("muzzle.txt"), muzzleCopy); !s)
+    if (Status s = fetch(settingsChannel, QStringLiteral("muzzle.txt"), muzzleCopy, server); !s)
         return failed(s.error());
     if (Status s = loadList(loaded.muzzle, panel.controls().BoxMuzzle, muzzleCopy, server,
                             QStringLiteral("muzzle.txt"));
@@ -192,7 +204,7 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
     if (Status s = loadInto(loaded.RichTextBox1, playerCopy, server, QStringLiteral("player.ini")); !s)
         return failed(s.error());
     if (loaded.RichTextBox1.WholeText().isEmpty()) {
-        if (Status s = fetch(settingsChannel, QStringLiteral("playerback.ini"), playerCopy); !s)
+        if (Status s = fetch(settingsChannel, QStringLiteral("playerback.ini"), playerCopy, server); !s)
             return failed(s.error());
         if (Status s = loadInto(loaded.RichTextBox1, playerCopy, server, QStringLiteral("playerback.ini")); !s)
             return failed(s.error());

@@ -128,7 +128,7 @@ bool ClientHarness::startServer()
     m_server.addAccount(DirectoryUser, DirectoryPassword, directorySite());
     for (const HostedServer& s : m_servers) {
         m_server.addAccount(controlUser(s.number), QStringLiteral("c-pass"), controlSite(s.number));
-        m_server.addAccount(gameUser(s.number), QStringLiteral("g-pass"), gameHost(s.number));
+        m_server.addAccount(gameUser(s.number), QStringLiteral("g-pass"), gameHost(s.number), s.gameHostPerm);
     }
     return m_server.start();
 }
@@ -159,10 +159,18 @@ bool ClientHarness::startClient()
         started.append({QStringLiteral("file-manager"), {folder}, Priority::Normal});
         return {};
     };
-    services.endClient = [this] { m_ended = true; };
+    services.endClient = [this] {
+        m_ended = true;
+        if (onEnd)
+            onEnd();
+    };
     services.workingFolder = workingFolder();
     services.programFolder = programFolder();
+    if (adjustServices)
+        adjustServices(services);
     m_window = std::make_unique<Form1>(services);
+    if (beforeStartUp)
+        beforeStartUp(*m_window);
     return m_window->startUp();
 }
 

@@ -35,6 +35,8 @@ struct HostedServer {
     QString maxPlayersPrivate = QStringLiteral("16");
     QString maxPlayersPublic = QStringLiteral("8");
     QString folderPath = QStringLiteral("/srv/qz12");
+    // What the FTP account may do on the game host; "elr" makes every upload fail.
+    QString gameHostPerm = QStringLiteral("elradfmwMT");
 };
 
 // A client window with everything around it: a real FTP server holding the directory site,
@@ -55,6 +57,8 @@ public:
     bool startServer();
     // Builds the window and runs its start-up; false when the client ended during it.
     bool startClient();
+    // Destroys the window; its channels close their connections.
+    void closeClient() { m_window.reset(); }
 
     Form1& window() { return *m_window; }
     ScriptedMessageBoxes& boxes() { return m_boxes; }
@@ -77,6 +81,14 @@ public:
         Priority priority;
     };
     QList<Started> started;
+    // Runs when the client ends. The product stops its process there; a test that needs the
+    // transfer under way to break off as it would then can break it here.
+    std::function<void()> onEnd;
+    // Runs on the new window before its start-up, e.g. to change how its channels connect.
+    std::function<void(Form1&)> beforeStartUp;
+    // Runs on what the window is given before it is built, e.g. to point the directory site
+    // elsewhere or shorten the time-out.
+    std::function<void(ClientServices&)> adjustServices;
 
     static QByteArray fixture(const QString& name);
     static QByteArray readFile(const QString& path);
