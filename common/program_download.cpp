@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -120,6 +121,17 @@ std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+// Whether the listing of the channel's current folder names the file `name`; nothing when the
+// folder could not be listed.
+std::optional<bool> listsFile(FtpChannel& channel, const QString& name) {
+    if (!RunFtpCommand(channel, QStringLiteral("dir")))
+        return std::nullopt;
+    QString listing;
+    for (QString chunk = channel.GetChunk(4096); !chunk.isEmpty(); chunk = channel.GetChunk(4096))
+        listing += chunk;
+    return listing.split(QStringLiteral("\r\n")).contains(name);
+}
+
 Status verifyDownload(FtpChannel& channel, const QString& remoteName, const QByteArray& data,
                       const QString& base, const AppConfig& config) {
     if (!config.updatePublicKey.trimmed().isEmpty()) {
@@ -139,14 +151,22 @@ Status verifyDownload(FtpChannel& channel, const QString& remoteName, const QByt
             return signature.error();
         return VerifySignature(data, signature.value(), config.updatePublicKey, remoteName);
     }
+    const QString checksumName = remoteName + QStringLiteral(".sha256");
     RemovedAtExit checksumFile(base + QStringLiteral(".sha256"));
-    // The checksum is optional: a site without one gives no file here and nothing to compare.
-    RunFtpCommand(channel,
-                  QStringLiteral("get ") + remoteName + QStringLiteral(".sha256 ") + checksumFile.path());
-    if (!QFileInfo::exists(checksumFile.path()))
-        return {};
-    const Result<QByteArray> checksum =
-        readWhole(checksumFile.path(), remoteName + QStringLiteral(".sha256"));
+    const Status got = RunFtpCommand(channel, QStringLiteral("get ") + checksumName + QLatin1Char(' ') +
+                                                  checksumFile.path());
+    if (!QFileInfo::exists(checksumFile.path())) {
+        // The checksum is optional, but one that the site publishes is checked: the program
+        // goes unchecked only when the folder's listing shows there is none.
+        const std::optional<bool> published = listsFile(channel, checksumName);
+        if (published && !*published)
+            return {};
+        const QString cause = got ? QString() : QStringLiteral(" ") + got.error().message;
+        return Error{QStringLiteral("The checksum %1 could not be downloaded, so the new %2 cannot be "
+                                    "checked and was not used.%3")
+                         .arg(checksumName, remoteName, cause)};
+    }
+    const Result<QByteArray> checksum = readWhole(checksumFile.path(), checksumName);
     if (!checksum)
         return checksum.error();
     return VerifyChecksum(data, checksum.value(), remoteName);

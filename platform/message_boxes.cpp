@@ -9,6 +9,8 @@ MessageBoxes::Answer DesktopMessageBoxes::show(const Message& message)
     QMessageBox box(m_parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(message.title);
+    // Texts quote files and addresses from outside: never read them as rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(message.text);
     switch (message.icon) {
     case Icon::None:

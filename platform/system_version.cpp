@@ -21,7 +21,8 @@ Status WriteSystemVersionFile(const QString& path)
         return Error{QStringLiteral("The file %1 could not be written: %2.").arg(path, file.errorString())};
     }
     const QByteArray text = "\r\n" + SystemVersionLine().toLocal8Bit() + "\r\n";
-    if (file.write(text) != text.size() || !file.commit()) {
+    // The commit alone does not notice a last write that a full disk refused.
+    if (file.write(text) != text.size() || !file.flush() || !file.commit()) {
         return Error{QStringLiteral("The file %1 could not be written: %2.").arg(path, file.errorString())};
     }
     return {};

@@ -27,8 +27,11 @@ bool IsRefusedSystem(const QString& versionLine) {
 }
 
 Status OpenInFileManager(const QString& folder) {
-    const QString url =
-        QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    // Only a folder: handed a file, the desktop would open or even run it.
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return Error{QStringLiteral("%1 is not a folder on this computer.").arg(QDir::toNativeSeparators(folder))};
+    const QString url = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
     return StartProgram(QStringLiteral("xdg-open"), {url}, WindowStyle::NormalWithoutFocus);
 }
 

@@ -28,9 +28,12 @@ public:
 
     int line() const { return m_line; }
 
-    // True when only spaces and line ends are left.
+    // True when only spaces and line ends are left. A comma always has a field behind it,
+    // an empty one at the end of the text included.
     bool atEnd()
     {
+        if (m_afterComma)
+            return false;
         qsizetype p = m_pos;
         while (p < m_text.size() && (m_text[p] == ' ' || m_text[p] == '\t' || isLineEnd(m_text[p])))
             ++p;
@@ -97,7 +100,8 @@ private:
 
     void consumeDelimiter()
     {
-        if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+        m_afterComma = m_pos < m_text.size() && m_text[m_pos] == ',';
+        if (m_afterComma) {
             ++m_pos;
             m_atLineStart = false;
         } else {
@@ -109,7 +113,15 @@ private:
     qsizetype m_pos = 0;
     int m_line = 1;
     bool m_atLineStart = true;
+    bool m_afterComma = false;
 };
+
+// The conversion to a number stops at a NUL as at the end of the text, so "1", NUL, "2"
+// would read as 1: a field that holds one is no number.
+bool HoldsNul(const QString& text)
+{
+    return text.contains(QChar(u'\0'));
+}
 
 Error fieldError(int record, int field, int line, const QString& what)
 {
@@ -126,6 +138,7 @@ bool DirectoryVersionMatches(const QString& version, bool* isNumber)
 {
     bool ok = false;
     const qlonglong value = version.trimmed().toLongLong(&ok);
+    ok = ok && !HoldsNul(version);
     if (isNumber)
         *isNumber = ok;
     return ok && value == RequiredDirectoryVersion;
@@ -185,7 +198,7 @@ Result<DirectoryFile> ReadServerDirectory(const QByteArray& text)
         }
         bool ok = false;
         const int number = fields[0].toInt(&ok);
-        if (!ok || number < -32768 || number > 32767) {
+        if (!ok || HoldsNul(fields[0]) || number < -32768 || number > 32767) {
             return fieldError(record, 1, numberLine,
                               QStringLiteral("\"%1\" is not a whole number from -32768 to 32767")
                                   .arg(fields[0].left(40)));

@@ -5,6 +5,7 @@
 #include "client/settings/settings_panel.h"
 #include "common/file_exists.h"
 #include "flag_files.h"
+#include "platform/scratch_folder.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -72,6 +73,13 @@ void Form1::RefreshServerState()
         m_state.QuitAllowed = true;
     };
 
+    // The scratch folder may have gone while the client ran (a cleaner of temporary files);
+    // it is made again, private as at start-up, or the customer is told why it cannot be.
+    if (const Result<QString> scratch = PrepareScratchFolder(m_services.config.scratchFolder); !scratch) {
+        showLoadFailure(scratch.error());
+        finish();
+        return;
+    }
     // Copies of an earlier refresh must never stand for this one's flags.
     if (!DeleteMatchingFiles(temp + QStringLiteral("*.flg"))) {
         showLoadFailure(Error{QStringLiteral("Old flag copies in the scratch folder %1 could not be deleted, so the "

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace tollvex {
@@ -84,6 +85,9 @@ FilteredLineEdit::FilteredLineEdit(FieldFilter filter, QWidget* parent)
 {
     // Dropped text would skip the typing rules; the fields take none.
     setAcceptDrops(false);
+    // A line edit cuts any text beyond its maximum length, 32767 unless set, loaded text
+    // included, and the save would then write the cut value. Typing has a limit of its own.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 qsizetype FilteredLineEdit::roomLeft() const

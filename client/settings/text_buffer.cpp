@@ -24,8 +24,11 @@ Result<QByteArray> readFileBytes(const QString& path) {
 
 Status writeFileBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // The last buffered bytes reach the disk at the flush. commit() does not report a flush
+    // that failed (a full disk) and would put a short file in place, so the flush comes first
+    // and a failed one leaves the old file.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && file.commit();
     if (!written)
         return Error{QStringLiteral("Could not write the file \"%1\": %2.")
                          .arg(QDir::toNativeSeparators(path), file.errorString())};

@@ -45,8 +45,9 @@ TEST_P(DirectoryLayouts, AcceptsEveryLayoutOfFields)
     const Result<DirectoryFile> read = ReadServerDirectory(GetParam().text);
     ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
     ASSERT_EQ(read.value().servers.size(), GetParam().servers);
-    if (GetParam().servers > 0)
+    if (GetParam().servers > 0) {
         EXPECT_EQ(read.value().servers[0].accessCode, GetParam().accessOfFirst);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,11 +20,26 @@ The configuration is a JSON object:
   disabled_commands    command words answered as unknown (e.g. ["MLSD"])
   command_log          file that receives every command line as it arrives,
                        one a line, the PASS argument masked
+  crash_on             list of {command, argument_contains, after_bytes}: the
+                       server process ends at once, as a crash or a pulled
+                       cable would, when a matching command arrives; with
+                       after_bytes, once the data connection that command
+                       opened has carried that many bytes
+  store_limit_bytes    a full disk: every upload stops after this many bytes
+                       with "552" and keeps what was written; 0 refuses each
+                       upload at once
+  replies              {WORD: text}: the command is answered with this raw
+                       text (CR LF added) and not carried out, for malformed
+                       or unexpected replies
+  greeting             raw text sent in place of the "220" greeting
+  tls                  {required}: explicit TLS (AUTH TLS) with a self-signed
+                       certificate made at start; required refuses plain logins
 """
 
 import collections
 import json
 import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -32,10 +47,45 @@ from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP, ThrottledDTPH
 from pyftpdlib.servers import FTPServer
 
 
-def make_handler(config):
+def make_self_signed_certificate(folder):
+    from OpenSSL import crypto
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    cert = crypto.X509()
+    cert.get_subject().CN = "127.0.0.1"
+    cert.set_serial_number(1)
+    cert.gmtime_adj_notBefore(0)
+    cert.gmtime_adj_notAfter(24 * 3600)
+    cert.set_issuer(cert.get_subject())
+    cert.set_pubkey(key)
+    cert.sign(key, "sha256")
+    path = os.path.join(folder, "server.pem")
+    with open(path, "wb") as f:
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+    return path
+
+
+def crash_rule_for(rules, cmd, arg):
+    for rule in rules:
+        if rule["command"].upper() != cmd:
+            continue
+        if rule.get("argument_contains") and rule["argument_contains"] not in (arg or ""):
+            continue
+        return rule
+    return None
+
+
+def make_handler(config, folder):
     delay = config.get("reply_delay_ms", 0) / 1000.0
     log_path = config.get("command_log")
     log_file = open(log_path, "a", encoding="utf-8", errors="replace") if log_path else None
+    tls = config.get("tls")
+    if tls:
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        BaseHandler, BaseData = TLS_FTPHandler, TLS_DTPHandler
+    else:
+        BaseHandler, BaseData = FTPHandler, DTPHandler
 
     class DelayedPassiveDTP(PassiveDTP):
         def handle_accepted(self, sock, addr):
@@ -50,7 +100,51 @@ def make_handler(config):
             read_limit = throttle
             write_limit = throttle
     else:
-        DataHandler = DTPHandler
+        DataHandler = BaseData
+
+    crash_rules = config.get("crash_on", [])
+    store_limit = config.get("store_limit_bytes")
+    if crash_rules or store_limit is not None:
+        class FaultyDataHandler(DataHandler):
+            def _bytes_left(self):
+                limit = self.cmd_channel.crash_after_bytes
+                return None if limit is None else limit - self.get_transmitted_bytes()
+
+            def send(self, data):
+                left = self._bytes_left()
+                if left is not None:
+                    if left <= 0:
+                        os._exit(1)
+                    data = data[:left]  # what the client gets before the end
+                result = super().send(data)
+                self._crash_when_due()
+                return result
+
+            def recv(self, buffer_size):
+                left = self._bytes_left()
+                if left is not None:
+                    buffer_size = max(1, min(buffer_size, left))
+                return super().recv(buffer_size)
+
+            def handle_read(self):
+                super().handle_read()
+                self._crash_when_due()
+                if (store_limit and self.receive and not self._closed
+                        and self.tot_bytes_received >= store_limit):
+                    # The disk is full: what fitted stays, the rest is refused.
+                    self.file_obj.flush()
+                    self.file_obj.truncate(store_limit)
+                    self._resp = ("552 Requested file action aborted. Exceeded storage allocation.",
+                                  logging.getLogger().warning)
+                    self.close()
+
+            handle_read_event = handle_read  # as the base class binds it
+
+            def _crash_when_due(self):
+                left = self._bytes_left()
+                if left is not None and left <= 0:
+                    os._exit(1)
+        DataHandler = FaultyDataHandler
 
     if config.get("stall_downloads"):
         class StalledDataHandler(DataHandler):
@@ -61,20 +155,27 @@ def make_handler(config):
         data_handler = DataHandler
 
     disabled = {word.upper() for word in config.get("disabled_commands", [])}
+    replies = {word.upper(): text for word, text in config.get("replies", {}).items()}
 
-    class Handler(FTPHandler):
+    class Handler(BaseHandler):
         dtp_handler = data_handler
         passive_dtp = DelayedPassiveDTP
-        proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in disabled}
+        proto_cmds = {k: v for k, v in BaseHandler.proto_cmds.items() if k not in disabled}
         use_sendfile = False
 
         def __init__(self, *args, **kwargs):
             super().__init__(*args, **kwargs)
             # Output waiting out the reply delay, in order; flushed one item per timer.
             self._held = collections.deque()
+            # Set by a crash rule with after_bytes for the transfer its command opens.
+            self.crash_after_bytes = None
 
         def handle(self):
             if config.get("silent"):
+                return
+            if "greeting" in config:
+                self.on_connect()
+                self.push(config["greeting"] + "\r\n")
                 return
             super().handle()
 
@@ -90,6 +191,18 @@ def make_handler(config):
                 shown = "PASS ******" if cmd == "PASS" else line
                 log_file.write(shown + "\n")
                 log_file.flush()
+            rule = crash_rule_for(crash_rules, cmd, arg)
+            self.crash_after_bytes = None
+            if rule is not None:
+                if rule.get("after_bytes") is None:
+                    os._exit(1)
+                self.crash_after_bytes = rule["after_bytes"]
+            if cmd in replies:
+                self.push(replies[cmd] + "\r\n")
+                return
+            if cmd == "STOR" and store_limit == 0:
+                self.respond("552 Requested file action aborted. Exceeded storage allocation.")
+                return
             super().pre_process_command(line, cmd, arg)
 
         def push(self, data):
@@ -104,9 +217,9 @@ def make_handler(config):
                 return
             item = self._held.popleft()
             if item is None:
-                FTPHandler.close_when_done(self)
+                BaseHandler.close_when_done(self)
             else:
-                FTPHandler.push(self, item)
+                BaseHandler.push(self, item)
 
         def close_when_done(self):
             if self._held:
@@ -127,6 +240,11 @@ def make_handler(config):
     elif config.get("idle_timeout"):
         Handler.timeout = config["idle_timeout"]
 
+    if tls:
+        Handler.certfile = make_self_signed_certificate(folder)
+        Handler.tls_control_required = bool(tls.get("required"))
+        Handler.tls_data_required = bool(tls.get("required"))
+
     authorizer = DummyAuthorizer()
     for account in config.get("accounts", []):
         authorizer.add_user(account["user"], account["password"], account["home"],
@@ -144,7 +262,8 @@ def main():
     with open(sys.argv[1], encoding="utf-8") as f:
         config = json.load(f)
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
-    server = FTPServer(("127.0.0.1", 0), make_handler(config))
+    folder = os.path.dirname(os.path.abspath(sys.argv[1]))
+    server = FTPServer(("127.0.0.1", 0), make_handler(config, folder))
     print(server.address[1], flush=True)
     server.serve_forever(handle_exit=False)
 

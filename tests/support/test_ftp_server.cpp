@@ -69,6 +69,35 @@ void TestFtpServer::disableCommand(const QString& word) {
     m_options[QStringLiteral("disabled_commands")] = words;
 }
 
+void TestFtpServer::crashOn(const QString& word, const QString& argumentContains, qint64 afterBytes) {
+    QJsonObject rule{{QStringLiteral("command"), word}};
+    if (!argumentContains.isEmpty())
+        rule[QStringLiteral("argument_contains")] = argumentContains;
+    if (afterBytes >= 0)
+        rule[QStringLiteral("after_bytes")] = afterBytes;
+    QJsonArray rules = m_options.value(QStringLiteral("crash_on")).toArray();
+    rules.append(rule);
+    m_options[QStringLiteral("crash_on")] = rules;
+}
+
+void TestFtpServer::setStoreLimitBytes(qint64 bytes) {
+    m_options[QStringLiteral("store_limit_bytes")] = bytes;
+}
+
+void TestFtpServer::setReply(const QString& word, const QString& rawReply) {
+    QJsonObject replies = m_options.value(QStringLiteral("replies")).toObject();
+    replies[word] = rawReply;
+    m_options[QStringLiteral("replies")] = replies;
+}
+
+void TestFtpServer::setGreeting(const QString& rawGreeting) {
+    m_options[QStringLiteral("greeting")] = rawGreeting;
+}
+
+void TestFtpServer::setTls(bool required) {
+    m_options[QStringLiteral("tls")] = QJsonObject{{QStringLiteral("required"), required}};
+}
+
 bool TestFtpServer::start() {
     if (!m_workDir.isValid()) {
         m_error = QStringLiteral("no temporary folder for the server's files");

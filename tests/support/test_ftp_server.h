@@ -34,6 +34,19 @@ public:
     void setStallDownloads(bool stall);                 // downloads open their data connection, send nothing
     void setNoRenameOverwrite(bool refuse);             // RNTO onto an existing name answers 550
     void disableCommand(const QString& word);           // answered as unknown, e.g. "MLSD"
+    // The server process ends at once, as a crash would, when a command `word` arrives whose
+    // argument holds `argumentContains` (any argument when empty); with `afterBytes` of zero
+    // or more, once the data connection of that command has carried that many bytes.
+    void crashOn(const QString& word, const QString& argumentContains = {}, qint64 afterBytes = -1);
+    // A full disk: each upload stops after `bytes` with "552", keeping what was written;
+    // 0 refuses every upload at once.
+    void setStoreLimitBytes(qint64 bytes);
+    // The command `word` is answered with `rawReply` (CR LF added) and not carried out.
+    void setReply(const QString& word, const QString& rawReply);
+    void setGreeting(const QString& rawGreeting);       // sent in place of the "220" greeting
+    // Explicit TLS with a self-signed certificate that no client trusts; `required`
+    // refuses plain-text logins.
+    void setTls(bool required);
 
     // Starts the server and waits for its port. False (with errorText()) when it did not come up.
     bool start();
