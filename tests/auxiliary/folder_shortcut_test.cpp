@@ -135,6 +135,11 @@ TEST_F(FolderShortcutTest, PassesTheFolderToTheFileManagerAsOneArgument) {
     qputenv("PATH", dir.path().toLocal8Bit() + ':' + path);
 
     const QString folder = dir.filePath(QStringLiteral("qz 9; touch pwned $(touch pwned2)"));
+    // A file of that name is refused: the desktop would open or run it.
+    QFile(folder).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(OpenInFileManager(folder).ok());
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
     const Status opened = OpenInFileManager(folder);
     qputenv("PATH", path);
     ASSERT_TRUE(opened.ok()) << opened.error().message.toStdString();
