@@ -34,6 +34,32 @@ private:
     CURL* m_curl;
 };
 
+// Sole owner of one libcurl multi handle, which keeps the live connections of the easy
+// handles it runs; destroying it closes them.
+class CurlMultiHandle {
+public:
+    CurlMultiHandle()
+        : m_multi(curl_multi_init()) {}
+    ~CurlMultiHandle() {
+        if (m_multi)
+            curl_multi_cleanup(m_multi);
+    }
+    CurlMultiHandle(const CurlMultiHandle&) = delete;
+    CurlMultiHandle& operator=(const CurlMultiHandle&) = delete;
+    CurlMultiHandle(CurlMultiHandle&& other) noexcept
+        : m_multi(std::exchange(other.m_multi, nullptr)) {}
+    CurlMultiHandle& operator=(CurlMultiHandle&& other) noexcept {
+        std::swap(m_multi, other.m_multi);
+        return *this;
+    }
+
+    CURLM* get() const { return m_multi; }
+    explicit operator bool() const { return m_multi != nullptr; }
+
+private:
+    CURLM* m_multi;
+};
+
 // Sole owner of a curl_slist (quote commands). It must outlive the transfer that uses it.
 class CurlStringList {
 public:

@@ -50,6 +50,7 @@ public:
     quint64 generation = 0; // grows with every new URL, so a late outcome cannot move the new site's folder
     int timeoutSeconds = 60;
     TlsMode tls = TlsMode::Try;
+    bool reuse = true;
     bool busy = false;
     Status last;
     QByteArray data;
@@ -140,6 +141,10 @@ void FtpChannel::setTlsMode(TlsMode mode) {
     m_worker->tls = mode;
 }
 
+void FtpChannel::setReuseConnections(bool reuse) {
+    m_worker->reuse = reuse;
+}
+
 bool FtpChannel::Execute(const QString& operation) {
     Worker& w = *m_worker;
     if (w.busy)
@@ -153,7 +158,7 @@ bool FtpChannel::Execute(const QString& operation) {
         Q_EMIT StateChanged(Failed);
         return false;
     }
-    FtpJob job{parsed.value(), w.site, w.folder, w.timeoutSeconds, w.tls};
+    FtpJob job{parsed.value(), w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse};
     if (!job.operation.local.isEmpty())
         job.operation.local = QDir::current().absoluteFilePath(job.operation.local);
 
@@ -198,7 +203,8 @@ Status FtpChannel::lastResult() const {
 
 FtpCounters FtpChannel::counters() const {
     const FtpLiveCounters& c = m_worker->counters;
-    return {c.commandsSent.load(), c.connectionsOpened.load(), c.bytesReceived.load(), c.bytesSent.load()};
+    return {c.commandsSent.load(), c.connectionsOpened.load(), c.transfers.load(), c.bytesReceived.load(),
+            c.bytesSent.load()};
 }
 
 QString FtpChannel::currentFolder() const {

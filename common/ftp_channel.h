@@ -15,6 +15,7 @@ namespace tollvex {
 struct FtpCounters {
     std::uint64_t commandsSent = 0;
     std::uint64_t connectionsOpened = 0;
+    std::uint64_t transfers = 0;     // data connections that carried a file or a listing
     std::uint64_t bytesReceived = 0; // data, not replies; counted while a transfer runs
     std::uint64_t bytesSent = 0;
 };
@@ -53,6 +54,9 @@ public:
     void setAccessType(int type); // kept for the caller; it changes nothing
     void setRequestTimeout(int seconds);
     void setTlsMode(TlsMode mode);
+    // False opens a new connection for every operation and closes it after, as a transfer
+    // control that logs in for every command does; the benchmark's baseline. True by default.
+    void setReuseConnections(bool reuse);
 
     // Starts an operation. Returns false, and reports Failed at once, when the text is none
     // of the six words or the URL cannot be read; returns false and changes nothing while an

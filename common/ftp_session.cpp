@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/select.h>
+
 namespace tollvex {
 
 namespace {
 
 // A remote file is uploaded under this name beside its target and renamed over it once whole.
 const QString UploadSuffix = QStringLiteral(".tollvex-upload");
+const QString AsideSuffix = QStringLiteral(".tollvex-old");
 
 QByteArray remoteBytes(const QString& name) {
     return name.toLatin1();
@@ -93,13 +96,13 @@ FtpOutcome FtpSession::run(const FtpJob& job) {
         outcome.status = list(job, outcome.data);
         break;
     case FtpOperation::Kind::Close: {
-        // Ending the handle ends its connection with QUIT, which libcurl sends through a handle
-        // of its own that reports nothing to us; the next operation logs in anew.
-        curl_socket_t control = CURL_SOCKET_BAD;
-        if (curl_easy_getinfo(m_curl.get(), CURLINFO_ACTIVESOCKET, &control) == CURLE_OK &&
-            control != CURL_SOCKET_BAD)
+        // Ending the multi handle ends its connection with QUIT, which libcurl sends through a
+        // handle of its own that reports nothing to us; the next operation logs in anew.
+        if (m_connected)
             ++m_counters.commandsSent;
+        m_multi = CurlMultiHandle();
         m_curl = CurlHandle();
+        m_connected = false;
         outcome.folder.clear();
         break;
     }
@@ -147,7 +150,8 @@ Status FtpSession::get(const FtpJob& job) {
     m_sink = nullptr;
     if (!done)
         return done;
-    if (!file->commit()) {
+    // The commit alone does not notice a last write that a full disk refused.
+    if (!file->flush() || !file->commit()) {
         return Error{action + QStringLiteral(" failed: the local file %1 could not be written (%2).")
                                   .arg(local, file->errorString())};
     }
@@ -169,16 +173,13 @@ Status FtpSession::put(const FtpJob& job) {
     }
     // The new text arrives under a temporary name; the RNFR/RNTO that follow the upload on the
     // same connection put it in place, so the old file stays whole until the new one is.
-    const std::vector<QByteArray> replace = {"RNFR " + remoteBytes(temporary), "RNTO " + remoteBytes(name)};
-    std::vector<QByteArray> deleteFirst = {"*DELE " + remoteBytes(name)};
-    deleteFirst.insert(deleteFirst.end(), replace.begin(), replace.end());
-    const bool mustDelete = m_noRenameOverwrite.count(key) != 0;
-
+    const bool stepAside = m_noRenameOverwrite.count(key) != 0;
     Request upload;
     upload.urlPath = FtpUrlPath(folder + temporary, false);
     upload.upload = true;
     upload.uploadSize = source.size();
-    upload.postQuote = mustDelete ? deleteFirst : replace;
+    if (!stepAside)
+        upload.postQuote = {"RNFR " + remoteBytes(temporary), "RNTO " + remoteBytes(name)};
     upload.prepare = [&]() -> Status {
         if (!source.seek(0)) {
             return Error{action + QStringLiteral(" failed: the local file %1 could not be read (%2).")
@@ -190,38 +191,58 @@ Status FtpSession::put(const FtpJob& job) {
     Failure failure;
     Status done = perform(job, upload, action, failure);
     m_source = nullptr;
-    if (done)
-        return {};
 
-    // Quote commands run only after the server confirmed the whole upload: a refused rename
-    // means the new file is there and the server will not rename onto an existing name.
     Request inFolder;
     inFolder.urlPath = FtpUrlPath(folder, true);
     inFolder.noBody = true;
-    if (failure.code == CURLE_QUOTE_ERROR) {
-        if (!mustDelete) {
-            Request retry = inFolder;
-            retry.postQuote = deleteFirst;
-            Failure again;
-            if (perform(job, retry, action, again)) {
-                m_noRenameOverwrite.insert(key);
-                return {};
-            }
+    const auto runQuote = [&](std::vector<QByteArray> commands) {
+        Request request = inFolder;
+        request.postQuote = std::move(commands);
+        Failure ignored;
+        return static_cast<bool>(perform(job, request, action, ignored));
+    };
+
+    // Quote commands run only after the server confirmed the whole upload: a refused rename
+    // means the new file is there but could not be put in place directly.
+    if (done ? stepAside : failure.code == CURLE_QUOTE_ERROR) {
+        if (putInPlaceSteppingAside(runQuote, name, temporary)) {
+            m_noRenameOverwrite.insert(key);
+            return {};
         }
-        // The old file may be gone by now, so the new text stays under its temporary name.
-        return Error{action +
-                     QStringLiteral(" failed: the server refused to put the new file in place of the old "
-                                    "one; the new text was left there as %1.")
-                         .arg(temporary)};
+        runQuote({"*DELE " + remoteBytes(temporary)});
+        return Error{action + QStringLiteral(" failed: the server refused to put the new file in place of the old "
+                                             "one, which was left as it was.")};
     }
+    if (done)
+        return {};
     // The old file is untouched. Remove what arrived of the new one, unless the server stopped
     // answering: waiting for it once more would double the caller's wait.
-    if (failure.code != CURLE_OPERATION_TIMEDOUT) {
-        inFolder.postQuote = {"*DELE " + remoteBytes(temporary)};
-        Failure ignored;
-        perform(job, inFolder, action, ignored);
-    }
+    if (failure.code != CURLE_OPERATION_TIMEDOUT)
+        runQuote({"*DELE " + remoteBytes(temporary)});
     return done;
+}
+
+bool FtpSession::putInPlaceSteppingAside(const std::function<bool(std::vector<QByteArray>)>& runQuote,
+                                         const QString& name, const QString& temporary)
+{
+    // For servers that will not rename onto an existing name: the old file steps aside under a
+    // third name first and comes back if the new one cannot take its place, so at every moment
+    // the site holds the old file or the new one under the real name. A reply that cannot be
+    // trusted is answered by putting the old file back.
+    const QByteArray target = remoteBytes(name);
+    const QByteArray aside = remoteBytes(name + AsideSuffix);
+    const std::vector<QByteArray> restore = {"*RNFR " + aside, "*RNTO " + target};
+    if (!runQuote({"RNFR " + target, "RNTO " + aside})) {
+        runQuote(restore);
+        // Perhaps there was no old file to step aside: then the new one goes straight in.
+        return runQuote({"RNFR " + remoteBytes(temporary), "RNTO " + target});
+    }
+    if (!runQuote({"RNFR " + remoteBytes(temporary), "RNTO " + target})) {
+        runQuote(restore);
+        return false;
+    }
+    runQuote({"*DELE " + aside});
+    return true;
 }
 
 Status FtpSession::rename(const FtpJob& job) {
@@ -329,10 +350,64 @@ CURLcode FtpSession::performOnce(const FtpJob& job, const Request& request, bool
     m_errorText.fill('\0');
     failure.code = configure(job, request, freshConnection, quote);
     if (failure.code == CURLE_OK)
-        failure.code = curl_easy_perform(m_curl.get());
+        failure.code = transfer();
     if (failure.code != CURLE_OK)
         curl_easy_getinfo(m_curl.get(), CURLINFO_RESPONSE_CODE, &failure.reply);
     return failure.code;
+}
+
+// curl_easy_perform's own loop, with one difference: libcurl 7.88 can leave a request with no
+// socket to watch and no timer set (right after an EPSV reply that arrived at once), and its
+// loop then sleeps a whole second before it connects the data connection. Here such a wait
+// lasts a millisecond.
+CURLcode FtpSession::transfer() {
+    if (!m_multi)
+        m_multi = CurlMultiHandle();
+    CURLM* multi = m_multi.get();
+    // One control connection: the one of the site before is closed once the new one is up.
+    if (!multi || curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 1L) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURL* curl = m_curl.get();
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        if (running == 0)
+            break;
+        long waitMs = -1;
+        curl_multi_timeout(multi, &waitMs);
+        fd_set readable;
+        fd_set writable;
+        fd_set failed;
+        FD_ZERO(&readable);
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        int highest = -1;
+        curl_multi_fdset(multi, &readable, &writable, &failed, &highest);
+        if (highest < 0)
+            waitMs = std::min(waitMs < 0 ? 1L : waitMs, 1L);
+        else if (waitMs < 0 || waitMs > 1000)
+            waitMs = 1000;
+        if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            result = message->data.result;
+    }
+    curl_socket_t control = CURL_SOCKET_BAD;
+    m_connected =
+        curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &control) == CURLE_OK && control != CURL_SOCKET_BAD;
+    curl_multi_remove_handle(multi, curl);
+    return result;
 }
 
 CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool freshConnection,
@@ -363,7 +438,8 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
     o.set(CURLOPT_NOSIGNAL, 1L);
     o.set(CURLOPT_ERRORBUFFER, m_errorText.data());
     o.set(CURLOPT_MAXCONNECTS, 1L);
-    o.set(CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
+    o.set(CURLOPT_FRESH_CONNECT, freshConnection || !job.reuseConnection ? 1L : 0L);
+    o.set(CURLOPT_FORBID_REUSE, job.reuseConnection ? 0L : 1L);
     // Every wait is bounded by the time-out; a transfer as a whole is not, so a large file
     // over a slow link still arrives, but one that stalls fails.
     o.set(CURLOPT_CONNECTTIMEOUT, timeout);
@@ -509,10 +585,13 @@ int FtpSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, void
         session->m_counters.commandsSent += static_cast<std::uint64_t>(text.count('\n'));
     } else if (type == CURLINFO_HEADER_IN) {
         // A control connection starts with the server's greeting (220); data connections
-        // have none, so this counts control connections only.
+        // have none, so this counts control connections only. A 125 or 150 reply opens the
+        // data of a transfer.
         for (const QByteArray& line : text.split('\n')) {
             if (line.startsWith("220 "))
                 ++session->m_greetings;
+            else if (line.startsWith("125 ") || line.startsWith("150 "))
+                ++session->m_counters.transfers;
         }
     }
     return 0;

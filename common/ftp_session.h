@@ -25,6 +25,7 @@ namespace tollvex {
 struct FtpLiveCounters {
     std::atomic<std::uint64_t> commandsSent{0};
     std::atomic<std::uint64_t> connectionsOpened{0};
+    std::atomic<std::uint64_t> transfers{0};
     std::atomic<std::uint64_t> bytesReceived{0};
     std::atomic<std::uint64_t> bytesSent{0};
 };
@@ -36,6 +37,7 @@ struct FtpJob {
     QString folder; // the current remote folder before the operation
     int timeoutSeconds = 60;
     TlsMode tls = TlsMode::Try;
+    bool reuseConnection = true;
 };
 
 struct FtpOutcome {
@@ -77,6 +79,8 @@ private:
     Status get(const FtpJob& job);
     Status put(const FtpJob& job);
     Status rename(const FtpJob& job);
+    bool putInPlaceSteppingAside(const std::function<bool(std::vector<QByteArray>)>& runQuote,
+                                 const QString& name, const QString& temporary);
     Status list(const FtpJob& job, QByteArray& listing);
 
     // Runs the request; a connection the server had dropped while idle is replaced once.
@@ -84,6 +88,7 @@ private:
     CURLcode performOnce(const FtpJob& job, const Request& request, bool freshConnection, Failure& failure);
     CURLcode configure(const FtpJob& job, const Request& request, bool freshConnection,
                        const CurlStringList& quote);
+    CURLcode transfer();
     Error describe(const QString& action, const FtpJob& job, const Failure& failure) const;
     QString siteKey(const FtpJob& job) const;
 
@@ -100,12 +105,14 @@ private:
     QIODevice* m_sink = nullptr;
     QIODevice* m_source = nullptr;
     std::vector<FtpListingEntry>* m_found = nullptr;
-    int m_greetings = 0; // server greetings seen during the running request
+    int m_greetings = 0;      // server greetings seen during the running request
+    bool m_connected = false; // a control connection is kept for the next request
     // What sites have shown they cannot do; keyed by siteKey().
     std::set<QString> m_withoutMlsd;
     std::set<QString> m_noRenameOverwrite;
-    // Last, so it goes first: closing its connection may still call back into the members above.
+    // Last, so they go first: closing a connection may still call back into the members above.
     CurlHandle m_curl;
+    CurlMultiHandle m_multi; // runs m_curl's requests and keeps its connection between them
 };
 
 } // namespace tollvex

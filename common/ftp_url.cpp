@@ -15,9 +15,10 @@ bool isHostCharacter(QChar c) {
            c == QLatin1Char('-') || c == QLatin1Char('_');
 }
 
+// ASCII only: QChar::isDigit() also takes the digits of other scripts, which no address holds.
 bool isIpv6Character(QChar c) {
-    return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')) ||
-           c == QLatin1Char(':') || c == QLatin1Char('.');
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || c == QLatin1Char(':') || c == QLatin1Char('.');
 }
 
 Error unreadable(const QString& why) {

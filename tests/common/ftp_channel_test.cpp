@@ -103,6 +103,7 @@ TEST_F(FtpChannelTest, GetPutAndRenameRoundTrip) {
     for (const QList<QVariant>& state : states)
         EXPECT_EQ(state.at(0).toInt(), FtpChannel::Completed);
     EXPECT_EQ(channel.counters().connectionsOpened, 1u);
+    EXPECT_EQ(channel.counters().transfers, 2u); // the get and the put; a rename moves no data
 }
 
 TEST_F(FtpChannelTest, WorksAgainstASlowServer) {
@@ -327,6 +328,26 @@ TEST_F(FtpChannelTest, NewUrlMovesLaterOperationsToTheNewSite) {
     ASSERT_TRUE(run(QStringLiteral("get f.txt ") + localFile(QStringLiteral("2"))));
     EXPECT_EQ(readFile(localFile(QStringLiteral("1"))), "first site");
     EXPECT_EQ(readFile(localFile(QStringLiteral("2"))), "second site");
+    // One control connection per channel: the first site's is closed once the second is used.
+    EXPECT_EQ(server.commandLog().last(), QStringLiteral("QUIT"));
+    EXPECT_EQ(channel.counters().connectionsOpened, 2u);
+}
+
+TEST_F(FtpChannelTest, WithoutReuseEveryOperationLogsInAnew) {
+    writeFile(homeFile(QStringLiteral("a/f.txt")), "x");
+    start();
+    channel.setReuseConnections(false);
+    ASSERT_TRUE(run(QStringLiteral("cd a")));
+    ASSERT_TRUE(run(QStringLiteral("get f.txt ") + localFile(QStringLiteral("f.txt"))));
+    EXPECT_FALSE(run(QStringLiteral("get missing.txt ") + localFile(QStringLiteral("missing.txt"))));
+    const QStringList log = server.commandLog();
+    EXPECT_EQ(log.filter(QStringLiteral("USER alice")).size(), 3);
+    EXPECT_EQ(log.filter(QStringLiteral("QUIT")).size(), 3);
+    EXPECT_EQ(log.last(), QStringLiteral("QUIT"));
+    EXPECT_EQ(readFile(localFile(QStringLiteral("f.txt"))), "x");
+    EXPECT_EQ(channel.counters().connectionsOpened, 3u);
+    EXPECT_EQ(channel.counters().transfers, 1u);
+    EXPECT_EQ(channel.counters().commandsSent, static_cast<std::uint64_t>(log.size()));
 }
 
 TEST_F(FtpChannelTest, CloseEndsTheConnectionAndTheNextOperationLogsInAgain) {
@@ -365,7 +386,7 @@ TEST_F(FtpChannelTest, PutKeepsTheOldFileWhenTheServerRefusesTheUpload) {
     EXPECT_TRUE(missing.error().message.contains(QStringLiteral("absent.tmp")));
 }
 
-TEST_F(FtpChannelTest, PutDeletesTheTargetFirstWhereTheServerWillNotRenameOntoIt) {
+TEST_F(FtpChannelTest, PutStepsTheOldFileAsideWhereTheServerWillNotRenameOntoIt) {
     writeFile(homeFile(QStringLiteral("player.ini")), "old");
     server.setNoRenameOverwrite(true);
     start();
@@ -376,9 +397,9 @@ TEST_F(FtpChannelTest, PutDeletesTheTargetFirstWhereTheServerWillNotRenameOntoIt
     ASSERT_TRUE(run(put));
     EXPECT_EQ(readFile(homeFile(QStringLiteral("player.ini"))), "new");
     EXPECT_EQ(filesIn(home.path()), QStringList{QStringLiteral("player.ini")});
-    EXPECT_EQ(server.commandLog().filter(QStringLiteral("DELE player.ini")).size(), 1);
+    EXPECT_EQ(server.commandLog().filter(QStringLiteral("RNTO player.ini.tollvex-old")).size(), 1);
 
-    // Learnt: the next upload deletes first instead of trying the refused rename again.
+    // Learnt: the next upload steps aside at once instead of trying the refused rename again.
     writeFile(localFile(QStringLiteral("player.tmp")), "newer");
     server.clearCommandLog();
     ASSERT_TRUE(run(put));
@@ -386,8 +407,9 @@ TEST_F(FtpChannelTest, PutDeletesTheTargetFirstWhereTheServerWillNotRenameOntoIt
     EXPECT_EQ(
         server.commandLog(),
         (QStringList{QStringLiteral("EPSV"), QStringLiteral("STOR player.ini.tollvex-upload"),
-                     QStringLiteral("DELE player.ini"), QStringLiteral("RNFR player.ini.tollvex-upload"),
-                     QStringLiteral("RNTO player.ini")}));
+                     QStringLiteral("RNFR player.ini"), QStringLiteral("RNTO player.ini.tollvex-old"),
+                     QStringLiteral("RNFR player.ini.tollvex-upload"), QStringLiteral("RNTO player.ini"),
+                     QStringLiteral("DELE player.ini.tollvex-old")}));
 }
 
 TEST_F(FtpChannelTest, RenameOfAMissingFileFails) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+namespace tollvex::bench {
+
+// One operation of a scenario with the exchanges that the protocol cannot do without.
+struct FloorStep {
+    QString channel;    // "control" or "settings"
+    QString operation;  // the operation text, as the client issues it
+    QStringList needed; // the exchanges, each with what it waits for
+    int roundTrips = 0;
+};
+
+// The least round trips a scenario needs over the emulated link, with one control
+// connection per site kept open and one command in flight at a time.
+//
+// The emulated link holds every reply and every data-connection accept one round trip, so:
+//  - a new control connection waits for its greeting, then USER and PASS: 3;
+//  - "cd" is one CWD, and nothing when the session is in that folder already;
+//  - a transfer ("get", "dir", "put") is EPSV, then the transfer command, whose final
+//    reply comes one round trip after the data connection was accepted, which itself takes
+//    one round trip from the EPSV reply: 1 + 2 = 3. TYPE I, needed once per session so files
+//    arrive byte for byte, travels while the first data connection is accepted and costs
+//    nothing; MLSD sends its listing in a fixed form whatever the TYPE, so it needs none;
+//  - a "get" of a file that is not there: EPSV, then RETR answered 550 at once: 2;
+//  - "rename" is RNFR and RNTO: 2.
+class RoundTripFloor {
+public:
+    // A session that is already logged in, in `folder`, binary.
+    void assumeSession(const QString& channel, const QString& folder);
+    void login(const QString& channel);
+    void cd(const QString& channel, const QString& folder);
+    void get(const QString& channel, const QString& remote, bool present);
+    void dir(const QString& channel);
+    void put(const QString& channel, const QString& remote);
+    void rename(const QString& channel, const QString& from, const QString& to);
+
+    int total() const;
+    const QList<FloorStep>& steps() const { return m_steps; }
+
+private:
+    struct Session {
+        QString folder;
+        bool binary = false;
+    };
+    Session& session(const QString& channel);
+    int transfer(Session& s, QStringList& needed, const QString& command);
+
+    std::map<QString, Session> m_sessions;
+    QList<FloorStep> m_steps;
+};
+
+// What the scenarios find on the sites, and the floors that follow from it.
+struct FloorCase {
+    int serverNumber = 12;
+    bool waitFlag = true;  // wait + n + ".flg" on the control site
+    bool openFlag = false; // open + n + ".flg" on the control site
+};
+
+// Start-up: the directory site's login, "cd /privateftp/qzdata/", "get qzdata.txt".
+RoundTripFloor StartUpFloor();
+// A refresh. With `newLogins` both sites are logged in first; otherwise both sessions are
+// where the previous refresh left them (control: login folder; settings: the player folder).
+RoundTripFloor RefreshFloor(const FloorCase& c, bool newLogins);
+// "Open Server" after a refresh: the save, the rename, the (shortened) wait, the refresh.
+RoundTripFloor OpenFloor(const FloorCase& before);
+
+} // namespace tollvex::bench
