@@ -22,8 +22,8 @@ int main(int argc, char** argv)
     tollvex::DesktopMessageBoxes boxes;
     const tollvex::Result<tollvex::AppConfig> config = tollvex::LoadAppConfig();
     if (!config) {
-        boxes.show({config.error().message, QStringLiteral("Tollvex_CLient"), tollvex::MessageBoxes::Icon::Error,
-                    tollvex::MessageBoxes::Buttons::Ok});
+        boxes.show({config.error().message, QStringLiteral("Tollvex_CLient"),
+                    tollvex::MessageBoxes::Icon::Error, tollvex::MessageBoxes::Buttons::Ok});
         return 1;
     }
 
@@ -38,8 +38,8 @@ int main(int argc, char** argv)
     services.userSettings = &userSettings;
     services.registry = &registry;
     services.config = config.value();
-    services.startProgram = [](const QString& program, const QStringList& arguments, tollvex::WindowStyle style,
-                               tollvex::Priority priority) {
+    services.startProgram = [](const QString& program, const QStringList& arguments,
+                               tollvex::WindowStyle style, tollvex::Priority priority) {
         return tollvex::StartProgram(program, arguments, style, priority);
     };
     services.openFolder = tollvex::OpenInFileManager;
@@ -49,8 +49,8 @@ int main(int argc, char** argv)
         _exit(0);
     };
     services.workingFolder = QDir::currentPath();
-    services.programFolder =
-        config.value().installFolder.isEmpty() ? QApplication::applicationDirPath() : config.value().installFolder;
+    services.programFolder = config.value().installFolder.isEmpty() ? QApplication::applicationDirPath()
+                                                                    : config.value().installFolder;
 
     tollvex::Form1 window(services);
     boxes.setParent(&window);

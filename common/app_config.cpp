@@ -28,7 +28,8 @@ Status readIni(const QString& path, Entries& entries)
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        return Error{QStringLiteral("The settings file %1 could not be read: %2.").arg(path, file.errorString())};
+        return Error{
+            QStringLiteral("The settings file %1 could not be read: %2.").arg(path, file.errorString())};
     }
     QString section;
     int number = 0;
@@ -64,7 +65,10 @@ Error badValue(const QString& name, const Entry& entry, const QString& expected)
 
 class Reader {
 public:
-    explicit Reader(const Entries& entries) : m_entries(entries) {}
+    explicit Reader(const Entries& entries)
+        : m_entries(entries)
+    {
+    }
 
     void text(const char* name, QString& target)
     {
@@ -120,7 +124,8 @@ public:
         else if (word == QLatin1String("require"))
             target = TlsMode::Require;
         else
-            m_error = badValue(QString::fromLatin1(name), *e, QStringLiteral("one of off, try or require")).message;
+            m_error =
+                badValue(QString::fromLatin1(name), *e, QStringLiteral("one of off, try or require")).message;
     }
     const QString& error() const { return m_error; }
 

@@ -27,11 +27,11 @@ struct AppConfig {
     int transferTimeoutSeconds = 60;
     TlsMode tls = TlsMode::Try;
     double commandWaitSeconds = 10; // the wait after an open or close request
-    QString scratchFolder;      // empty: the platform's default private folder
-    QString userSettingsFile;   // empty: the per-user settings store's default file
-    QString updatePublicKey;    // empty: updates are checked by checksum only
-    QString installFolder;      // empty: the folder of the running program
-    QStringList files;          // the files the values came from, for messages
+    QString scratchFolder;          // empty: the platform's default private folder
+    QString userSettingsFile;       // empty: the per-user settings store's default file
+    QString updatePublicKey;        // empty: updates are checked by checksum only
+    QString installFolder;          // empty: the folder of the running program
+    QStringList files;              // the files the values came from, for messages
 };
 
 // Reads the settings: the file named by TOLLVEX_CONFIG when set, otherwise the system-wide

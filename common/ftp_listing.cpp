@@ -4,11 +4,13 @@
 
 namespace tollvex {
 
-bool IsDotEntry(const QByteArray& name) {
+bool IsDotEntry(const QByteArray& name)
+{
     return name == "." || name == "..";
 }
 
-std::vector<FtpListingEntry> ParseMlsdListing(const QByteArray& reply) {
+std::vector<FtpListingEntry> ParseMlsdListing(const QByteArray& reply)
+{
     std::vector<FtpListingEntry> entries;
     for (QByteArray line : reply.split('\n')) {
         if (line.endsWith('\r'))
@@ -32,7 +34,8 @@ std::vector<FtpListingEntry> ParseMlsdListing(const QByteArray& reply) {
     return entries;
 }
 
-QByteArray FormatFtpListing(const std::vector<FtpListingEntry>& entries) {
+QByteArray FormatFtpListing(const std::vector<FtpListingEntry>& entries)
+{
     QByteArray text;
     for (const FtpListingEntry& entry : entries) {
         text += entry.name;

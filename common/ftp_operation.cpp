@@ -6,18 +6,21 @@ namespace tollvex {
 
 namespace {
 
-Error badOperation(const QString& text, const QString& why) {
+Error badOperation(const QString& text, const QString& why)
+{
     return Error{QStringLiteral("The FTP operation \"%1\" cannot be carried out: %2.").arg(text, why)};
 }
 
 // CR or LF in a name would end the FTP command early and smuggle in another one.
-bool holdsLineBreak(const QString& text) {
+bool holdsLineBreak(const QString& text)
+{
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
 }
 
 } // namespace
 
-Result<FtpOperation> ParseFtpOperation(const QString& text) {
+Result<FtpOperation> ParseFtpOperation(const QString& text)
+{
     QString body = text;
     while (body.endsWith(QLatin1Char(' ')))
         body.chop(1);
@@ -77,7 +80,8 @@ Result<FtpOperation> ParseFtpOperation(const QString& text) {
                         QStringLiteral("\"%1\" is not one of cd, get, put, rename, dir and close").arg(word));
 }
 
-QString ResolveFtpFolder(const QString& current, const QString& target) {
+QString ResolveFtpFolder(const QString& current, const QString& target)
+{
     const bool absolute = target.startsWith(QLatin1Char('/')) || current.startsWith(QLatin1Char('/'));
     const QString path = target.startsWith(QLatin1Char('/')) ? target : current + QLatin1Char('/') + target;
     QStringList parts;
@@ -95,7 +99,8 @@ QString ResolveFtpFolder(const QString& current, const QString& target) {
     return absolute ? QLatin1Char('/') + joined : joined;
 }
 
-QString JoinFtpPath(const QString& folder, const QString& name) {
+QString JoinFtpPath(const QString& folder, const QString& name)
+{
     if (name.startsWith(QLatin1Char('/')) || folder.isEmpty())
         return name;
     if (folder.endsWith(QLatin1Char('/')))
@@ -103,7 +108,8 @@ QString JoinFtpPath(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-QByteArray FtpUrlPath(const QString& path, bool asFolder) {
+QByteArray FtpUrlPath(const QString& path, bool asFolder)
+{
     QByteArray url;
     QString rest = path;
     if (rest.startsWith(QLatin1Char('/'))) {

@@ -8,7 +8,8 @@ namespace tollvex {
 
 namespace {
 
-bool isHostCharacter(QChar c) {
+bool isHostCharacter(QChar c)
+{
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
@@ -16,22 +17,27 @@ bool isHostCharacter(QChar c) {
 }
 
 // ASCII only: QChar::isDigit() also takes the digits of other scripts, which no address holds.
-bool isIpv6Character(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+bool isIpv6Character(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
            (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || c == QLatin1Char(':') || c == QLatin1Char('.');
 }
 
-Error unreadable(const QString& why) {
+Error unreadable(const QString& why)
+{
     return Error{QStringLiteral("The FTP address cannot be read: %1.").arg(why)};
 }
 
-QByteArray decoded(const QString& part) {
+QByteArray decoded(const QString& part)
+{
     return QByteArray::fromPercentEncoding(part.toUtf8());
 }
 
 } // namespace
 
-Result<FtpSite> ParseFtpUrl(const QString& text) {
+Result<FtpSite> ParseFtpUrl(const QString& text)
+{
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return unreadable(QStringLiteral("no address is set"));
@@ -105,7 +111,8 @@ Result<FtpSite> ParseFtpUrl(const QString& text) {
     return site;
 }
 
-QString DescribeFtpSite(const FtpSite& site) {
+QString DescribeFtpSite(const FtpSite& site)
+{
     QString text = site.secure ? QStringLiteral("ftps://") : QStringLiteral("ftp://");
     if (site.hasAccount)
         text += QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(site.user))) + QLatin1Char('@');

@@ -39,11 +39,13 @@ struct BioFree {
 using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 
-const auto* bytes(const QByteArray& data) {
+const auto* bytes(const QByteArray& data)
+{
     return reinterpret_cast<const unsigned char*>(data.constData());
 }
 
-PkeyPtr ed25519Only(EVP_PKEY* key) {
+PkeyPtr ed25519Only(EVP_PKEY* key)
+{
     PkeyPtr owned(key);
     ERR_clear_error();
     if (!owned || EVP_PKEY_get_base_id(owned.get()) != EVP_PKEY_ED25519)
@@ -53,7 +55,8 @@ PkeyPtr ed25519Only(EVP_PKEY* key) {
 
 // Inline base64 (the raw key, or the DER key between the lines of a PEM file) is tried first;
 // any other text names a PEM file.
-PkeyPtr inlineKey(const QString& text) {
+PkeyPtr inlineKey(const QString& text)
+{
     const auto decoded =
         QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -69,7 +72,8 @@ PkeyPtr inlineKey(const QString& text) {
     return der;
 }
 
-Result<PkeyPtr> readPublicKey(const QString& setting) {
+Result<PkeyPtr> readPublicKey(const QString& setting)
+{
     const QString text = setting.trimmed();
     if (PkeyPtr key = inlineKey(text))
         return key;
@@ -92,7 +96,8 @@ Result<PkeyPtr> readPublicKey(const QString& setting) {
     return key;
 }
 
-Result<QByteArray> readWhole(const QString& path, const QString& what) {
+Result<QByteArray> readWhole(const QString& path, const QString& what)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return Error{QStringLiteral("The downloaded %1 could not be read back from %2: %3.")
@@ -105,7 +110,8 @@ Result<QByteArray> readWhole(const QString& path, const QString& what) {
 class RemovedAtExit {
 public:
     explicit RemovedAtExit(QString path)
-        : m_path(std::move(path)) {
+        : m_path(std::move(path))
+    {
         QFile::remove(m_path);
     }
     ~RemovedAtExit() { QFile::remove(m_path); }
@@ -117,13 +123,15 @@ private:
     QString m_path;
 };
 
-std::filesystem::path fsPath(const QString& path) {
+std::filesystem::path fsPath(const QString& path)
+{
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 // Whether the listing of the channel's current folder names the file `name`; nothing when the
 // folder could not be listed.
-std::optional<bool> listsFile(FtpChannel& channel, const QString& name) {
+std::optional<bool> listsFile(FtpChannel& channel, const QString& name)
+{
     if (!RunFtpCommand(channel, QStringLiteral("dir")))
         return std::nullopt;
     QString listing;
@@ -133,7 +141,8 @@ std::optional<bool> listsFile(FtpChannel& channel, const QString& name) {
 }
 
 Status verifyDownload(FtpChannel& channel, const QString& remoteName, const QByteArray& data,
-                      const QString& base, const AppConfig& config) {
+                      const QString& base, const AppConfig& config)
+{
     if (!config.updatePublicKey.trimmed().isEmpty()) {
         const QString signatureName = remoteName + QStringLiteral(".sig");
         RemovedAtExit signatureFile(base + QStringLiteral(".sig"));
@@ -174,7 +183,8 @@ Status verifyDownload(FtpChannel& channel, const QString& remoteName, const QByt
 
 } // namespace
 
-QString ProgramPath(const QString& folder, const QString& baseName) {
+QString ProgramPath(const QString& folder, const QString& baseName)
+{
 #ifdef Q_OS_WIN
     return QDir(folder).filePath(baseName + QStringLiteral(".exe"));
 #else
@@ -182,13 +192,15 @@ QString ProgramPath(const QString& folder, const QString& baseName) {
 #endif
 }
 
-QString ProgramFolder(const AppConfig& config) {
+QString ProgramFolder(const AppConfig& config)
+{
     if (!config.installFolder.isEmpty())
         return QDir(config.installFolder).absolutePath();
     return QCoreApplication::applicationDirPath();
 }
 
-Status CheckFolderWritable(const QString& folder) {
+Status CheckFolderWritable(const QString& folder)
+{
     const QString shown = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir())
         return Error{QStringLiteral("The program folder %1 does not exist, so nothing can be updated there.")
@@ -206,7 +218,8 @@ Status CheckFolderWritable(const QString& folder) {
 }
 
 Status VerifySignature(const QByteArray& data, const QByteArray& signature, const QString& publicKey,
-                       const QString& fileName) {
+                       const QString& fileName)
+{
     Result<PkeyPtr> key = readPublicKey(publicKey);
     if (!key)
         return key.error();
@@ -227,7 +240,8 @@ Status VerifySignature(const QByteArray& data, const QByteArray& signature, cons
     return {};
 }
 
-Status VerifyChecksum(const QByteArray& data, const QByteArray& checksumFile, const QString& fileName) {
+Status VerifyChecksum(const QByteArray& data, const QByteArray& checksumFile, const QString& fileName)
+{
     const QList<QByteArray> words = checksumFile.simplified().split(' ');
     const QByteArray expected = words.isEmpty() ? QByteArray() : words.first().toLower();
     const bool isHex = expected.size() == Sha256HexSize &&
@@ -258,18 +272,24 @@ Status VerifyChecksum(const QByteArray& data, const QByteArray& checksumFile, co
 
 StagedProgram::StagedProgram(QString stagedPath, QString targetPath)
     : m_staged(std::move(stagedPath))
-    , m_target(std::move(targetPath)) {}
+    , m_target(std::move(targetPath))
+{
+}
 
 StagedProgram::StagedProgram(StagedProgram&& other) noexcept
     : m_staged(std::exchange(other.m_staged, QString()))
-    , m_target(std::move(other.m_target)) {}
+    , m_target(std::move(other.m_target))
+{
+}
 
-StagedProgram::~StagedProgram() {
+StagedProgram::~StagedProgram()
+{
     if (!m_staged.isEmpty())
         QFile::remove(m_staged);
 }
 
-Status StagedProgram::install() {
+Status StagedProgram::install()
+{
     std::error_code failure;
     std::filesystem::rename(fsPath(m_staged), fsPath(m_target), failure);
     if (failure) {
@@ -281,7 +301,8 @@ Status StagedProgram::install() {
 }
 
 Result<StagedProgram> FetchProgram(FtpChannel& channel, const QString& remoteName, const QString& localPath,
-                                   const AppConfig& config) {
+                                   const AppConfig& config)
+{
     const QFileInfo target(localPath);
     if (Status writable = CheckFolderWritable(target.absolutePath()); !writable)
         return writable.error();
@@ -322,7 +343,8 @@ Result<StagedProgram> FetchProgram(FtpChannel& channel, const QString& remoteNam
 }
 
 Status DownloadProgram(FtpChannel& channel, const QString& remoteName, const QString& localPath,
-                       const AppConfig& config) {
+                       const AppConfig& config)
+{
     Result<StagedProgram> staged = FetchProgram(channel, remoteName, localPath, config);
     if (!staged)
         return staged.error();

@@ -28,7 +28,10 @@ public:
 // The real message boxes of the desktop.
 class DesktopMessageBoxes final : public MessageBoxes {
 public:
-    explicit DesktopMessageBoxes(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit DesktopMessageBoxes(QWidget* parent = nullptr)
+        : m_parent(parent)
+    {
+    }
     void setParent(QWidget* parent) { m_parent = parent; }
     Answer show(const Message& message) override;
 

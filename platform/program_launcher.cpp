@@ -16,7 +16,8 @@ Status StartProgram(const QString& program, const QStringList& arguments, Window
         process.setWorkingDirectory(workingDirectory);
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
-        return Error{QStringLiteral("The program %1 could not be started: %2.").arg(program, process.errorString())};
+        return Error{
+            QStringLiteral("The program %1 could not be started: %2.").arg(program, process.errorString())};
     }
     if (priority == Priority::Low) {
         // Best effort: the program already runs; a refused change leaves it at normal priority.

@@ -35,7 +35,8 @@ long Registry::open(Root root, const QString& key, std::uint32_t access, Handle*
     return Success;
 }
 
-long Registry::query(Handle handle, const QString& name, ValueType* type, char* buffer, std::uint32_t* size) const
+long Registry::query(Handle handle, const QString& name, ValueType* type, char* buffer,
+                     std::uint32_t* size) const
 {
     const auto key = m_open.constFind(handle);
     if (key == m_open.constEnd())

@@ -50,8 +50,9 @@ Result<QString> PrepareScratchFolder(const QString& configured)
     if (st.st_uid != getuid())
         return Error{QStringLiteral("The scratch folder %1 belongs to another user.").arg(folder)};
     if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0) {
-        return Error{QStringLiteral("The scratch folder %1 is open to other users and could not be made private.")
-                         .arg(folder)};
+        return Error{
+            QStringLiteral("The scratch folder %1 is open to other users and could not be made private.")
+                .arg(folder)};
     }
     return folder;
 }

@@ -12,7 +12,8 @@ constexpr int TwipsPerPixel = 15;
 
 constexpr int Twips(int twips)
 {
-    return twips >= 0 ? (twips + TwipsPerPixel / 2) / TwipsPerPixel : -((-twips + TwipsPerPixel / 2) / TwipsPerPixel);
+    return twips >= 0 ? (twips + TwipsPerPixel / 2) / TwipsPerPixel
+                      : -((-twips + TwipsPerPixel / 2) / TwipsPerPixel);
 }
 
 inline QRect TwipsRect(int left, int top, int width, int height)

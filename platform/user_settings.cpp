@@ -6,7 +6,10 @@
 
 namespace tollvex {
 
-UserSettings::UserSettings(QString file) : m_file(std::move(file)) {}
+UserSettings::UserSettings(QString file)
+    : m_file(std::move(file))
+{
+}
 
 QString UserSettings::file(const QString& application) const
 {

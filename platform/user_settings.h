@@ -13,7 +13,8 @@ public:
 
     QString value(const QString& application, const QString& section, const QString& key,
                   const QString& fallback = {}) const;
-    void setValue(const QString& application, const QString& section, const QString& key, const QString& value);
+    void setValue(const QString& application, const QString& section, const QString& key,
+                  const QString& value);
 
     QString file(const QString& application) const;
 

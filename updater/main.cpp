@@ -10,7 +10,8 @@
 
 using namespace tollvex;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     DesktopMessageBoxes boxes;
     const auto fail = [&boxes](const QString& text) {

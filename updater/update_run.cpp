@@ -19,7 +19,8 @@ const QString RemoteClient = QStringLiteral("Tollvex_Client.exe");
 
 } // namespace
 
-Status StartClientProgram(const QString& program, const QString& folder) {
+Status StartClientProgram(const QString& program, const QString& folder)
+{
     return StartProgram(program, {}, WindowStyle::NormalWithFocus, Priority::Normal, folder);
 }
 
@@ -30,9 +31,12 @@ UpdateRun::UpdateRun(AppConfig config, MessageBoxes& boxes, ClientStarter starte
     , m_starter(std::move(starter))
     , m_folder(std::move(folder))
     , m_target(ProgramPath(m_folder, QStringLiteral("Tollvex_Client")))
-    , m_limits(limits) {}
+    , m_limits(limits)
+{
+}
 
-Status UpdateRun::run() {
+Status UpdateRun::run()
+{
     m_hadClient = QFileInfo(m_target).isFile();
     Status outcome = update();
     if (!outcome)
@@ -40,7 +44,8 @@ Status UpdateRun::run() {
     return outcome;
 }
 
-Status UpdateRun::update() {
+Status UpdateRun::update()
+{
     if (Status writable = retry([this] { return CheckFolderWritable(m_folder); }); !writable)
         return Error{writable.error().message + QLatin1Char(' ') + triedFor() + oldClientNote()};
 
@@ -72,7 +77,8 @@ Status UpdateRun::update() {
     return {};
 }
 
-Status UpdateRun::retry(const std::function<Status()>& attempt) const {
+Status UpdateRun::retry(const std::function<Status()>& attempt) const
+{
     Status outcome = attempt();
     for (int tried = 1; !outcome && tried < m_limits.attempts; ++tried) {
         // Events keep flowing during the pause: the desktop stays answered while we wait.
@@ -84,12 +90,14 @@ Status UpdateRun::retry(const std::function<Status()>& attempt) const {
     return outcome;
 }
 
-QString UpdateRun::triedFor() const {
+QString UpdateRun::triedFor() const
+{
     const double seconds = static_cast<double>(m_limits.pause.count()) * (m_limits.attempts - 1) / 1000.0;
     return QStringLiteral("The updater tried again for %1 seconds without success.").arg(seconds);
 }
 
-QString UpdateRun::oldClientNote() const {
+QString UpdateRun::oldClientNote() const
+{
     if (!m_hadClient || !QFileInfo(m_target).isFile())
         return QStringLiteral(" No Tollvex Client was started.");
     return QStringLiteral(" Your Tollvex Client in %1 was not changed and can be started as before.")

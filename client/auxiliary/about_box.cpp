@@ -14,7 +14,8 @@ namespace {
 const QString AppTitle = QStringLiteral("Tollvex_CLient");
 
 template <typename W>
-W* place(QWidget* parent, const QString& name, const QString& accessible, QRect geometry) {
+W* place(QWidget* parent, const QString& name, const QString& accessible, QRect geometry)
+{
     auto* widget = new W(parent);
     widget->setObjectName(name);
     widget->setAccessibleName(accessible);
@@ -23,20 +24,23 @@ W* place(QWidget* parent, const QString& name, const QString& accessible, QRect 
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, QRect geometry,
-              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
     auto* widget = place<QLabel>(parent, name, text, geometry);
     widget->setText(text);
     widget->setAlignment(alignment);
     return widget;
 }
 
-void setTextColour(QWidget* widget, const QColor& colour) {
+void setTextColour(QWidget* widget, const QColor& colour)
+{
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
 }
 
-QFrame* line(QWidget* parent, const QString& name, const QColor& colour, QRect geometry) {
+QFrame* line(QWidget* parent, const QString& name, const QColor& colour, QRect geometry)
+{
     auto* widget = place<QFrame>(parent, name, QStringLiteral("Separator"), geometry);
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
@@ -52,7 +56,8 @@ frmAbout::frmAbout(Registry& registry, MessageBoxes& boxes, SysInfoLauncher laun
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_registry(registry)
     , m_boxes(boxes)
-    , m_launcher(std::move(launcher)) {
+    , m_launcher(std::move(launcher))
+{
     setObjectName(QStringLiteral("frmAbout"));
     setAccessibleName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
@@ -65,7 +70,8 @@ frmAbout::frmAbout(Registry& registry, MessageBoxes& boxes, SysInfoLauncher laun
     load();
 }
 
-void frmAbout::buildControls() {
+void frmAbout::buildControls()
+{
     auto* picIcon = place<QLabel>(this, QStringLiteral("picIcon"), QStringLiteral("Tollvex"),
                                   TwipsRect(240, 105, 540, 540));
     picIcon->setPixmap(QPixmap::fromImage(TollvexIconImage(32)));
@@ -112,7 +118,8 @@ void frmAbout::buildControls() {
     m_cmdOK->setFocus();
 }
 
-void frmAbout::load() {
+void frmAbout::load()
+{
     setWindowTitle(QStringLiteral("About ") + AppTitle);
     m_lblVersion->setText(QStringLiteral("Version %1.%2.%3")
                               .arg(TOLLVEX_VERSION_MAJOR)
@@ -121,12 +128,14 @@ void frmAbout::load() {
     m_lblTitle->setText(AppTitle);
 }
 
-void frmAbout::StartSysInfo() {
+void frmAbout::StartSysInfo()
+{
     tollvex::StartSysInfo(m_registry, m_boxes, m_launcher);
 }
 
 bool frmAbout::GetKeyValue(Registry::Root KeyRoot, const QString& KeyName, const QString& SubKeyRef,
-                           QString& KeyVal) {
+                           QString& KeyVal)
+{
     return tollvex::GetKeyValue(m_registry, KeyRoot, KeyName, SubKeyRef, KeyVal);
 }
 

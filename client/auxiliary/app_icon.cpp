@@ -5,7 +5,8 @@
 
 namespace tollvex {
 
-QImage TollvexIconImage(int size) {
+QImage TollvexIconImage(int size)
+{
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -34,7 +35,8 @@ QImage TollvexIconImage(int size) {
     return image;
 }
 
-QIcon TollvexIcon() {
+QIcon TollvexIcon()
+{
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128})
         icon.addPixmap(QPixmap::fromImage(TollvexIconImage(size)));

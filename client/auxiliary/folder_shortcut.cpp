@@ -13,7 +13,8 @@ namespace {
 
 const QString AppTitle = QStringLiteral("Tollvex_CLient");
 
-QString withoutLineEnd(QByteArray line) {
+QString withoutLineEnd(QByteArray line)
+{
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return QString::fromLocal8Bit(line);
@@ -21,16 +22,19 @@ QString withoutLineEnd(QByteArray line) {
 
 } // namespace
 
-bool IsRefusedSystem(const QString& versionLine) {
+bool IsRefusedSystem(const QString& versionLine)
+{
     const QString start = versionLine.left(10);
     return start == QLatin1String("Windows 95") || start == QLatin1String("Windows NT");
 }
 
-Status OpenInFileManager(const QString& folder) {
+Status OpenInFileManager(const QString& folder)
+{
     // Only a folder: handed a file, the desktop would open or even run it.
     const QFileInfo info(folder);
     if (!info.isDir())
-        return Error{QStringLiteral("%1 is not a folder on this computer.").arg(QDir::toNativeSeparators(folder))};
+        return Error{
+            QStringLiteral("%1 is not a folder on this computer.").arg(QDir::toNativeSeparators(folder))};
     const QString url = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
     return StartProgram(QStringLiteral("xdg-open"), {url}, WindowStyle::NormalWithoutFocus);
 }
@@ -40,9 +44,12 @@ FolderShortcut::FolderShortcut(QString versionFile, MessageBoxes& boxes, FolderO
     : m_versionFile(std::move(versionFile))
     , m_boxes(boxes)
     , m_opener(std::move(opener))
-    , m_writeReport(std::move(writeReport)) {}
+    , m_writeReport(std::move(writeReport))
+{
+}
 
-bool FolderShortcut::CanOpenFolder(const QString& serverNumber) {
+bool FolderShortcut::CanOpenFolder(const QString& serverNumber)
+{
     const auto cannot = [&](const QString& why) {
         m_boxes.show({QStringLiteral("The folder of server QZ%1 cannot be opened: %2").arg(serverNumber, why),
                       AppTitle, MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok});
@@ -69,7 +76,8 @@ bool FolderShortcut::CanOpenFolder(const QString& serverNumber) {
     return false;
 }
 
-void FolderShortcut::open(const QString& folderPath, const QString& serverNumber) {
+void FolderShortcut::open(const QString& folderPath, const QString& serverNumber)
+{
     if (!CanOpenFolder(serverNumber))
         return;
     if (Status opened = m_opener(folderPath); !opened) {

@@ -22,14 +22,16 @@ const QString ToolsKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Locat
 const QString ToolsValue = QStringLiteral("MSINFO");
 const QString InfoProgram = QStringLiteral("MSINFO32.EXE");
 
-bool start(const SysInfoLauncher& launcher, const QString& program) {
+bool start(const SysInfoLauncher& launcher, const QString& program)
+{
     return !program.isEmpty() && launcher(program).ok();
 }
 
 } // namespace
 
 bool GetKeyValue(Registry& registry, Registry::Root KeyRoot, const QString& KeyName, const QString& SubKeyRef,
-                 QString& KeyVal) {
+                 QString& KeyVal)
+{
     Registry::Handle key = 0;
     if (registry.open(KeyRoot, KeyName, KeyAccess, &key) != Registry::Success) {
         KeyVal.clear();
@@ -58,11 +60,13 @@ bool GetKeyValue(Registry& registry, Registry::Root KeyRoot, const QString& KeyN
     return true;
 }
 
-Status StartSystemInformationProgram(const QString& program) {
+Status StartSystemInformationProgram(const QString& program)
+{
     return StartProgram(program, {}, WindowStyle::NormalWithFocus);
 }
 
-void StartSysInfo(Registry& registry, MessageBoxes& boxes, const SysInfoLauncher& launcher) {
+void StartSysInfo(Registry& registry, MessageBoxes& boxes, const SysInfoLauncher& launcher)
+{
     const auto unavailable = [&boxes] {
         boxes.show({QStringLiteral("System Information Is Unavailable At This Time"),
                     QStringLiteral("Tollvex_CLient"), MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok});
@@ -83,7 +87,8 @@ void StartSysInfo(Registry& registry, MessageBoxes& boxes, const SysInfoLauncher
     unavailable();
 }
 
-void RegisterSystemInformationProgram(Registry& registry) {
+void RegisterSystemInformationProgram(Registry& registry)
+{
     for (const char* name : {"hardinfo", "kinfocenter", "gnome-system-monitor"}) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!program.isEmpty()) {

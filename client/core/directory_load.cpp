@@ -20,7 +20,8 @@ Status Form1::LoadServerDirectory()
     QFile file(localCopy);
     if (!file.open(QIODevice::ReadOnly)) {
         if (!download)
-            return Error{QStringLiteral("The server directory could not be read. %1").arg(download.error().message)};
+            return Error{
+                QStringLiteral("The server directory could not be read. %1").arg(download.error().message)};
         return Error{QStringLiteral("The server directory qzdata.txt could not be downloaded from %1.")
                          .arg(m_services.config.directory.host)};
     }
@@ -53,21 +54,23 @@ void Form1::handOverToUpdater()
 {
     const QString updater = ProgramPath(m_services.programFolder, QStringLiteral("updater"));
     // The control channel is still in the directory folder, which also holds the updater.
-    const Status fetched = DownloadProgram(m_inet1, QStringLiteral("updater.exe"), updater, m_services.config);
+    const Status fetched =
+        DownloadProgram(m_inet1, QStringLiteral("updater.exe"), updater, m_services.config);
     RunFtpCommand(m_inet1, QStringLiteral("close"));
     if (!fetched) {
-        m_services.boxes->show({QStringLiteral("This version of the Tollvex Client is out of date, and the update "
-                                               "could not be fetched. %1")
-                                    .arg(fetched.error().message),
-                                QStringLiteral("Tollvex Client Updater"), MessageBoxes::Icon::Error,
-                                MessageBoxes::Buttons::Ok});
+        m_services.boxes->show(
+            {QStringLiteral("This version of the Tollvex Client is out of date, and the update "
+                            "could not be fetched. %1")
+                 .arg(fetched.error().message),
+             QStringLiteral("Tollvex Client Updater"), MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
         endClient();
         return;
     }
     m_services.boxes->show({QStringLiteral("YOU HAVE A OLD VERSION, PRESS  OK  AND WAIT FOR FOR AUTO-UPDATE"),
                             QStringLiteral("Tollvex Client Updater"), MessageBoxes::Icon::Information,
                             MessageBoxes::Buttons::Ok});
-    const Status started = m_services.startProgram(updater, {}, WindowStyle::MinimizedWithFocus, Priority::Low);
+    const Status started =
+        m_services.startProgram(updater, {}, WindowStyle::MinimizedWithFocus, Priority::Low);
     if (!started) {
         m_services.boxes->show({started.error().message, QStringLiteral("Tollvex Client Updater"),
                                 MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});

@@ -33,8 +33,8 @@ template <typename W> W* place(QWidget* parent, const char* name, const QString&
 } // namespace
 
 Form1::Form1(ClientServices services, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -47,7 +47,8 @@ Form1::Form1(ClientServices services, QWidget* parent)
     PanelContext context;
     context.openServerFlag = [this] { return currentEntry().openServerFlag; };
     context.maxPlayersPublic = [this] { return currentEntry().maxPlayersPublic; };
-    m_panel = std::make_unique<SettingsPanel>(centralWidget(), *m_services.boxes, *m_services.clipboard, context);
+    m_panel =
+        std::make_unique<SettingsPanel>(centralWidget(), *m_services.boxes, *m_services.clipboard, context);
     QWidget* previous = m_command2;
     for (QWidget* next : m_panel->tabOrder()) {
         setTabOrder(previous, next);
@@ -77,11 +78,13 @@ void Form1::buildMainControls()
     client->setFixedSize(Twips(8400), Twips(6240));
     setCentralWidget(client);
 
-    m_listQZ = place<QComboBox>(client, "listQZ", QStringLiteral("Server list"), TwipsRect(420, 45, 2010, 315));
+    m_listQZ =
+        place<QComboBox>(client, "listQZ", QStringLiteral("Server list"), TwipsRect(420, 45, 2010, 315));
     m_listQZ->setEditable(false);
     connect(m_listQZ, &QComboBox::activated, this, [this](int) { onListSelection(); });
 
-    m_label1 = place<QLabel>(client, "Label1", QStringLiteral("Server Status:"), TwipsRect(45, 480, 1335, 270));
+    m_label1 =
+        place<QLabel>(client, "Label1", QStringLiteral("Server Status:"), TwipsRect(45, 480, 1335, 270));
     m_label1->setText(QStringLiteral("Server Status:"));
     m_label1->setFont(DialogFont(8.25, true));
 
@@ -97,7 +100,8 @@ void Form1::buildMainControls()
                                     TwipsRect(2790, 255, 1215, 345));
     m_command1->hide();
 
-    m_command2 = place<QPushButton>(client, "Command2", QStringLiteral("Quit"), TwipsRect(4185, 255, 1215, 345));
+    m_command2 =
+        place<QPushButton>(client, "Command2", QStringLiteral("Quit"), TwipsRect(4185, 255, 1215, 345));
     m_command2->setText(QStringLiteral("Quit"));
     connect(m_command2, &QPushButton::clicked, this, &Form1::onQuitClicked);
 
@@ -158,7 +162,8 @@ void Form1::endClient()
 void Form1::storeListPosition()
 {
     m_services.userSettings->setValue(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
-                                      QStringLiteral("QZlist_index"), QString::number(m_listQZ->currentIndex()));
+                                      QStringLiteral("QZlist_index"),
+                                      QString::number(m_listQZ->currentIndex()));
 }
 
 void Form1::onQuitClicked()
@@ -186,8 +191,9 @@ void Form1::onTimer1Tick()
     ++m_state.RunTicks;
     if (m_state.RunTicks == RunLimitMinutes) {
         m_timer1.stop();
-        m_services.boxes->show({QStringLiteral("The Tollvex CLient will be shutdown"), QStringLiteral("TIME OUT !!!"),
-                                MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+        m_services.boxes->show({QStringLiteral("The Tollvex CLient will be shutdown"),
+                                QStringLiteral("TIME OUT !!!"), MessageBoxes::Icon::Error,
+                                MessageBoxes::Buttons::Ok});
         endClient();
         return;
     }
@@ -202,9 +208,9 @@ void Form1::onTimer2Tick()
         return;
     m_restoreTicked = true;
     m_timer2.stop();
-    const QString stored = m_services.userSettings->value(QStringLiteral("Brellick Software"),
-                                                          QStringLiteral("Tollvex_Client"),
-                                                          QStringLiteral("QZlist_index"), QStringLiteral("0"));
+    const QString stored =
+        m_services.userSettings->value(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
+                                       QStringLiteral("QZlist_index"), QStringLiteral("0"));
     bool ok = false;
     int position = stored.trimmed().toInt(&ok);
     if (!ok || position < 0 || position >= m_listQZ->count())
@@ -213,7 +219,9 @@ void Form1::onTimer2Tick()
     onListSelection();
 }
 
-Form1::RunLimitPause::RunLimitPause(QTimer& timer) : m_timer(timer), m_interval(timer.interval())
+Form1::RunLimitPause::RunLimitPause(QTimer& timer)
+    : m_timer(timer)
+    , m_interval(timer.interval())
 {
     m_timer.stop();
 }

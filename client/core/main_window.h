@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client_services.h"
-#include "client_state.h"
 #include "client/settings/server_settings.h"
 #include "client/settings/setting_keys.h"
+#include "client_services.h"
+#include "client_state.h"
 #include "common/ftp_channel.h"
 #include "server_directory.h"
 

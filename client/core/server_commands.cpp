@@ -31,12 +31,14 @@ void Form1::onCommand1Clicked()
             return;
         if (!saved) {
             // Nothing is asked of the hosting side; the refresh shows the server as it is.
-            m_services.boxes->show({saved.error().message, QStringLiteral("QZ") + n + QStringLiteral(" ERROR"),
+            m_services.boxes->show({saved.error().message,
+                                    QStringLiteral("QZ") + n + QStringLiteral(" ERROR"),
                                     MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
         } else {
             const QComboBox* series = m_panel->controls().ListSerie;
-            RunFtpCommand(m_inet1, QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
-                                       StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
+            RunFtpCommand(m_inet1,
+                          QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
+                              StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
             if (m_ended)
                 return;
             WaitSeconds(wait);

@@ -10,8 +10,9 @@ constexpr int FieldsPerRecord = 9;
 constexpr int MaxServers = ServerDirectorySlots - 1;
 
 const char* const FieldNames[FieldsPerRecord] = {
-    "server number", "access code",  "open/close flag", "open-server flag", "private player limit",
-    "public player limit", "control site address", "game host address", "folder"};
+    "server number",        "access code",          "open/close flag",
+    "open-server flag",     "private player limit", "public player limit",
+    "control site address", "game host address",    "folder"};
 
 struct Field {
     QString text;
@@ -24,7 +25,11 @@ struct Field {
 // when it is only spaces and line ends.
 class FieldReader {
 public:
-    explicit FieldReader(const QByteArray& text) : m_text(text) { skipFirstLine(); }
+    explicit FieldReader(const QByteArray& text)
+        : m_text(text)
+    {
+        skipFirstLine();
+    }
 
     int line() const { return m_line; }
 
@@ -147,7 +152,8 @@ bool DirectoryVersionMatches(const QString& version, bool* isNumber)
 QString ServerListItem(std::int16_t number)
 {
     // A number that is not negative takes a space where a minus sign would stand.
-    return QStringLiteral("Server QZ") + (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number);
+    return QStringLiteral("Server QZ") + (number >= 0 ? QStringLiteral(" ") : QString()) +
+           QString::number(number);
 }
 
 Result<DirectoryFile> ReadServerDirectory(const QByteArray& text)
@@ -164,10 +170,11 @@ Result<DirectoryFile> ReadServerDirectory(const QByteArray& text)
     bool isNumber = false;
     DirectoryVersionMatches(file.version, &isNumber);
     if (!isNumber) {
-        return Error{QStringLiteral("The server directory qzdata.txt, line %1: the format version \"%2\" is not a "
-                                    "number.")
-                         .arg(version.value().line)
-                         .arg(file.version.left(40))};
+        return Error{
+            QStringLiteral("The server directory qzdata.txt, line %1: the format version \"%2\" is not a "
+                           "number.")
+                .arg(version.value().line)
+                .arg(file.version.left(40))};
     }
     if (!DirectoryVersionMatches(file.version))
         return file; // a directory of another format: the caller hands over to the updater
@@ -175,22 +182,25 @@ Result<DirectoryFile> ReadServerDirectory(const QByteArray& text)
     while (!reader.atEnd()) {
         const int record = static_cast<int>(file.servers.size()) + 1;
         if (record > MaxServers) {
-            return Error{QStringLiteral("The server directory qzdata.txt, line %1: it lists more than %2 servers.")
-                             .arg(reader.line())
-                             .arg(MaxServers)};
+            return Error{
+                QStringLiteral("The server directory qzdata.txt, line %1: it lists more than %2 servers.")
+                    .arg(reader.line())
+                    .arg(MaxServers)};
         }
         QStringList fields;
         int numberLine = reader.line();
         int lastLine = reader.line();
         for (int f = 1; f <= FieldsPerRecord; ++f) {
             if (reader.atEnd()) {
-                return fieldError(record, f, lastLine,
-                                  QStringLiteral("the file ends inside this server's record, which needs %1 fields")
-                                      .arg(FieldsPerRecord));
+                return fieldError(
+                    record, f, lastLine,
+                    QStringLiteral("the file ends inside this server's record, which needs %1 fields")
+                        .arg(FieldsPerRecord));
             }
             Result<Field> field = reader.next();
             if (!field)
-                return Error{QStringLiteral("The server directory qzdata.txt, %1.").arg(field.error().message)};
+                return Error{
+                    QStringLiteral("The server directory qzdata.txt, %1.").arg(field.error().message)};
             if (f == 1)
                 numberLine = field.value().line;
             lastLine = field.value().line;
@@ -199,9 +209,9 @@ Result<DirectoryFile> ReadServerDirectory(const QByteArray& text)
         bool ok = false;
         const int number = fields[0].toInt(&ok);
         if (!ok || HoldsNul(fields[0]) || number < -32768 || number > 32767) {
-            return fieldError(record, 1, numberLine,
-                              QStringLiteral("\"%1\" is not a whole number from -32768 to 32767")
-                                  .arg(fields[0].left(40)));
+            return fieldError(
+                record, 1, numberLine,
+                QStringLiteral("\"%1\" is not a whole number from -32768 to 32767").arg(fields[0].left(40)));
         }
         ServerEntry entry;
         entry.number = static_cast<std::int16_t>(number);

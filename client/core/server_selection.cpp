@@ -39,7 +39,8 @@ void Form1::onListSelection()
     if (entry.unlocked) {
         m_command1->show();
         m_label3->show();
-        m_label3->setText(QStringLiteral("Open QZ") + m_state.CurrentServerNumber + QStringLiteral(" folder"));
+        m_label3->setText(QStringLiteral("Open QZ") + m_state.CurrentServerNumber +
+                          QStringLiteral(" folder"));
         m_inet1.setUrl(entry.controlUrl);
         m_inet2.setUrl(entry.settingsUrl);
         RefreshServerState();

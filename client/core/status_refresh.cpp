@@ -49,7 +49,8 @@ void Form1::showLoadFailure(const Error& error)
     m_command2->setEnabled(true);
     m_command2->show();
     LockSettings(*m_panel);
-    m_services.boxes->show({error.message, QStringLiteral("QZ") + m_state.CurrentServerNumber + QStringLiteral(" ERROR"),
+    m_services.boxes->show({error.message,
+                            QStringLiteral("QZ") + m_state.CurrentServerNumber + QStringLiteral(" ERROR"),
                             MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
 }
 
@@ -82,9 +83,10 @@ void Form1::RefreshServerState()
     }
     // Copies of an earlier refresh must never stand for this one's flags.
     if (!DeleteMatchingFiles(temp + QStringLiteral("*.flg"))) {
-        showLoadFailure(Error{QStringLiteral("Old flag copies in the scratch folder %1 could not be deleted, so the "
-                                             "state of server QZ %2 cannot be read.")
-                                  .arg(temp, n)});
+        showLoadFailure(
+            Error{QStringLiteral("Old flag copies in the scratch folder %1 could not be deleted, so the "
+                                 "state of server QZ %2 cannot be read.")
+                      .arg(temp, n)});
         finish();
         return;
     }
@@ -92,8 +94,8 @@ void Form1::RefreshServerState()
     if (m_ended)
         return;
 
-    const Status loaded =
-        LoadServerSettings(m_inet2, *m_panel, m_loaded, m_listing, m_keys, serverContext(), *m_services.boxes);
+    const Status loaded = LoadServerSettings(m_inet2, *m_panel, m_loaded, m_listing, m_keys, serverContext(),
+                                             *m_services.boxes);
     if (m_ended)
         return;
     if (!loaded) {

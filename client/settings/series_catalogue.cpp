@@ -5,7 +5,8 @@
 
 namespace tollvex {
 
-QString SeriesDisplayName(const QString& code) {
+QString SeriesDisplayName(const QString& code)
+{
     static const std::array<std::pair<QString, QString>, 14> names{{
         {QStringLiteral("cup"), QStringLiteral("Winston Cup")},
         {QStringLiteral("gns"), QStringLiteral("Busch Grand National")},
@@ -29,7 +30,8 @@ QString SeriesDisplayName(const QString& code) {
     return code;
 }
 
-QList<SeriesEntry> ParseSeriesListing(const QString& listing) {
+QList<SeriesEntry> ParseSeriesListing(const QString& listing)
+{
     QList<SeriesEntry> entries;
     bool nameOpen = false;
     qsizetype nameStart = -1; // index of the most recent name's first character; -1 before any

@@ -7,11 +7,13 @@ namespace tollvex {
 
 namespace {
 
-ValueMeasure fixedWidth(int width) {
+ValueMeasure fixedWidth(int width)
+{
     return ValueMeasure{width, QChar()};
 }
 
-ValueMeasure upTo(char16_t terminator) {
+ValueMeasure upTo(char16_t terminator)
+{
     return ValueMeasure{0, QChar(terminator)};
 }
 
@@ -21,7 +23,8 @@ struct ValueRange {
 };
 
 // The characters a write of `slot` covers; for slot 3 the joined passwords with their "/".
-std::optional<ValueRange> writeRange(const ValuePositions& positions, int slot) {
+std::optional<ValueRange> writeRange(const ValuePositions& positions, int slot)
+{
     if (slot < 1 || slot >= SettingSlotCount || slot == 4 || !positions.located(slot))
         return std::nullopt;
     const ValueRange own{positions.ValueStart[slot], positions.ValueLength[slot]};
@@ -32,26 +35,31 @@ std::optional<ValueRange> writeRange(const ValuePositions& positions, int slot) 
     return ValueRange{own.start, own.length + 1 + positions.ValueLength[4]};
 }
 
-void markNotLocated(ValuePositions& positions, int slot) {
+void markNotLocated(ValuePositions& positions, int slot)
+{
     positions.ValueStart[slot] = -1;
     positions.ValueLength[slot] = 0;
 }
 
-QString loadedText(const TextBuffer& buffer, const ValuePositions& positions, int slot) {
+QString loadedText(const TextBuffer& buffer, const ValuePositions& positions, int slot)
+{
     return buffer.WholeText().mid(positions.ValueStart[slot], positions.ValueLength[slot]);
 }
 
 } // namespace
 
-QString AutoExportStandingsAnchor() {
+QString AutoExportStandingsAnchor()
+{
     return QStringLiteral("auto_export_standings");
 }
 
-QString ServerSectionAnchor() {
+QString ServerSectionAnchor()
+{
     return QStringLiteral("[SERVER]");
 }
 
-SettingKeys::SettingKeys() {
+SettingKeys::SettingKeys()
+{
     const auto fill = [this](int slot, const char* text, KeyBuffer buffer, ValueMeasure measure,
                              SearchFrom searchFrom = SearchFrom::PositionOne, bool saved = true) {
         m_slots[static_cast<std::size_t>(slot)] =
@@ -98,12 +106,14 @@ SettingKeys::SettingKeys() {
     fill(36, "open_server_restart_limit=", core, upTo(u' '));
 }
 
-ValuePositions::ValuePositions() {
+ValuePositions::ValuePositions()
+{
     ValueStart.fill(-1);
     ValueLength.fill(0);
 }
 
-int MeasureValue(const QString& text, int start, ValueMeasure measure) {
+int MeasureValue(const QString& text, int start, ValueMeasure measure)
+{
     const int size = static_cast<int>(text.size());
     int end = std::clamp(start, 0, size);
     if (measure.width > 0) {
@@ -117,7 +127,8 @@ int MeasureValue(const QString& text, int start, ValueMeasure measure) {
     return end - std::clamp(start, 0, size);
 }
 
-std::optional<int> KeySearchStart(const TextBuffer& buffer, const SettingKeys& keys, int slot) {
+std::optional<int> KeySearchStart(const TextBuffer& buffer, const SettingKeys& keys, int slot)
+{
     switch (keys[slot].searchFrom) {
     case SearchFrom::PositionOne:
         return 1;
@@ -138,7 +149,8 @@ std::optional<int> KeySearchStart(const TextBuffer& buffer, const SettingKeys& k
 }
 
 std::optional<QString> LocateValue(TextBuffer& buffer, const SettingKeys& keys, int slot,
-                                   ValuePositions& positions) {
+                                   ValuePositions& positions)
+{
     const SettingKey& key = keys[slot];
     const QString& text = buffer.WholeText();
     int start = 0;
@@ -164,7 +176,8 @@ std::optional<QString> LocateValue(TextBuffer& buffer, const SettingKeys& keys, 
     return buffer.SelectedText();
 }
 
-LoadedValues LocateAllValues(TextBuffer& player, TextBuffer& core, const SettingKeys& keys) {
+LoadedValues LocateAllValues(TextBuffer& player, TextBuffer& core, const SettingKeys& keys)
+{
     LoadedValues loaded;
     for (int slot = 1; slot <= 36; ++slot) {
         TextBuffer& buffer = keys[slot].buffer == KeyBuffer::Core ? core : player;
@@ -173,7 +186,8 @@ LoadedValues LocateAllValues(TextBuffer& player, TextBuffer& core, const Setting
     return loaded;
 }
 
-bool ReplaceValue(TextBuffer& buffer, const ValuePositions& positions, int slot, const QString& newText) {
+bool ReplaceValue(TextBuffer& buffer, const ValuePositions& positions, int slot, const QString& newText)
+{
     const std::optional<ValueRange> range = writeRange(positions, slot);
     if (!range)
         return false;
@@ -183,7 +197,8 @@ bool ReplaceValue(TextBuffer& buffer, const ValuePositions& positions, int slot,
 }
 
 void ApplyReplacements(TextBuffer& buffer, KeyBuffer which, const SettingKeys& keys,
-                       const ValuePositions& positions, const QList<SettingWrite>& writes) {
+                       const ValuePositions& positions, const QList<SettingWrite>& writes)
+{
     struct PendingWrite {
         int slot;
         ValueRange range;

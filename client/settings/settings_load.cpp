@@ -36,8 +36,8 @@ Error fileError(const ServerContext& server, const QString& file, const QString&
 Error valueError(const ServerContext& server, int slot, const SettingKeys& keys, const QString& value,
                  const QString& expected)
 {
-    const QString file = keys[slot].buffer == KeyBuffer::Player ? QStringLiteral("player.ini")
-                                                                 : QStringLiteral("core.ini");
+    const QString file =
+        keys[slot].buffer == KeyBuffer::Player ? QStringLiteral("player.ini") : QStringLiteral("core.ini");
     QString shown = value.left(20);
     shown.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return Error{QStringLiteral("%1: the file %2 on the game host holds \"%3\" for the key %4, where %5 is "
@@ -125,7 +125,8 @@ Status showValues(SettingsPanel& panel, LoadedSettings& loaded, const SettingKey
                 return valueError(server, slot, keys, *value, QStringLiteral("0, 1 or 2"));
             box->setState(*state);
         } else if (const auto options = OptionsOf(panel, slot); options[0]) {
-            const std::int64_t choice = value->isEmpty() || !(*value)[0].isDigit() ? 0 : LeadingNumber(*value);
+            const std::int64_t choice =
+                value->isEmpty() || !(*value)[0].isDigit() ? 0 : LeadingNumber(*value);
             if (choice != 0 && choice != 1)
                 return valueError(server, slot, keys, *value, QStringLiteral("0 or 1"));
             options[static_cast<std::size_t>(choice)]->setChecked(true);
@@ -206,7 +207,8 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
     if (loaded.RichTextBox1.WholeText().isEmpty()) {
         if (Status s = fetch(settingsChannel, QStringLiteral("playerback.ini"), playerCopy, server); !s)
             return failed(s.error());
-        if (Status s = loadInto(loaded.RichTextBox1, playerCopy, server, QStringLiteral("playerback.ini")); !s)
+        if (Status s = loadInto(loaded.RichTextBox1, playerCopy, server, QStringLiteral("playerback.ini"));
+            !s)
             return failed(s.error());
         boxes.show({QStringLiteral("A backup of your player.ini file was loaded"), QStringLiteral("Caution"),
                     MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok});

@@ -59,16 +59,17 @@ QList<SettingWrite> coreWrites(const SettingsPanel& panel)
 
 Error notSent(const ServerContext& server, const QString& file, const Status& cause)
 {
-    return Error{QStringLiteral("Server QZ %1: %2 did not reach the game host, so the server was not asked to "
-                                "start; files not yet sent were left as they were. %3")
-                     .arg(server.number, file, cause ? QString() : cause.error().message)
-                     .trimmed()};
+    return Error{
+        QStringLiteral("Server QZ %1: %2 did not reach the game host, so the server was not asked to "
+                       "start; files not yet sent were left as they were. %3")
+            .arg(server.number, file, cause ? QString() : cause.error().message)
+            .trimmed()};
 }
 
 Status put(FtpChannel& channel, const QString& local, const QString& remote, const ServerContext& server)
 {
-    const Status sent = RunFtpCommand(channel, QStringLiteral("put ") + local + QLatin1Char(' ') + remote +
-                                                   QLatin1Char(' '));
+    const Status sent =
+        RunFtpCommand(channel, QStringLiteral("put ") + local + QLatin1Char(' ') + remote + QLatin1Char(' '));
     if (!sent)
         return notSent(server, remote, sent);
     return {};
@@ -87,8 +88,9 @@ Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
 {
     LockSettings(panel);
     if (!loaded.complete) {
-        return Error{QStringLiteral("Server QZ %1: its settings were not loaded completely, so nothing was saved.")
-                         .arg(server.number)};
+        return Error{
+            QStringLiteral("Server QZ %1: its settings were not loaded completely, so nothing was saved.")
+                .arg(server.number)};
     }
     const QString playerCopy = server.tempDir + QStringLiteral("player.tmp");
     const QString coreCopy = server.tempDir + QStringLiteral("core.tmp");

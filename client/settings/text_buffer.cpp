@@ -10,7 +10,8 @@ namespace tollvex {
 
 namespace {
 
-Result<QByteArray> readFileBytes(const QString& path) {
+Result<QByteArray> readFileBytes(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error{QStringLiteral("Could not read the file \"%1\": %2.")
@@ -22,25 +23,28 @@ Result<QByteArray> readFileBytes(const QString& path) {
     return bytes;
 }
 
-Status writeFileBytes(const QString& path, const QByteArray& bytes) {
+Status writeFileBytes(const QString& path, const QByteArray& bytes)
+{
     QSaveFile file(path);
     // The last buffered bytes reach the disk at the flush. commit() does not report a flush
     // that failed (a full disk) and would put a short file in place, so the flush comes first
     // and a failed one leaves the old file.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.flush() && file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
     if (!written)
         return Error{QStringLiteral("Could not write the file \"%1\": %2.")
                          .arg(QDir::toNativeSeparators(path), file.errorString())};
     return {};
 }
 
-char16_t foldAsciiLetter(char16_t c) {
+char16_t foldAsciiLetter(char16_t c)
+{
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
 // The line end that the text uses most: CR LF, then LF, then CR win a tie; CR LF when there is none.
-QByteArray usualLineEnd(const QByteArray& bytes) {
+QByteArray usualLineEnd(const QByteArray& bytes)
+{
     qsizetype crLf = 0, lf = 0, cr = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
@@ -59,11 +63,13 @@ QByteArray usualLineEnd(const QByteArray& bytes) {
 
 } // namespace
 
-QString TextFromFileBytes(QByteArrayView bytes) {
+QString TextFromFileBytes(QByteArrayView bytes)
+{
     return QString::fromLatin1(bytes);
 }
 
-QByteArray FileBytesFromText(QStringView text) {
+QByteArray FileBytesFromText(QStringView text)
+{
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -79,13 +85,15 @@ QByteArray FileBytesFromText(QStringView text) {
     return bytes;
 }
 
-void TextBuffer::Clear() {
+void TextBuffer::Clear()
+{
     m_text.clear();
     m_selectionStart = 0;
     m_selectionLength = 0;
 }
 
-Status TextBuffer::LoadFile(const QString& path) {
+Status TextBuffer::LoadFile(const QString& path)
+{
     Result<QByteArray> bytes = readFileBytes(path);
     if (!bytes)
         return bytes.error();
@@ -95,11 +103,13 @@ Status TextBuffer::LoadFile(const QString& path) {
     return {};
 }
 
-Status TextBuffer::SaveFile(const QString& path) const {
+Status TextBuffer::SaveFile(const QString& path) const
+{
     return writeFileBytes(path, FileBytesFromText(m_text));
 }
 
-int TextBuffer::Find(const QString& text, int start) const {
+int TextBuffer::Find(const QString& text, int start) const
+{
     const qsizetype wanted = text.size();
     if (wanted == 0)
         return -1;
@@ -114,28 +124,33 @@ int TextBuffer::Find(const QString& text, int start) const {
     return -1;
 }
 
-void TextBuffer::Select(int start, int length) {
+void TextBuffer::Select(int start, int length)
+{
     const int size = static_cast<int>(m_text.size());
     m_selectionStart = std::clamp(start, 0, size);
     m_selectionLength = std::clamp(length, 0, size - m_selectionStart);
 }
 
-QString TextBuffer::SelectedText() const {
+QString TextBuffer::SelectedText() const
+{
     return m_text.mid(m_selectionStart, m_selectionLength);
 }
 
-void TextBuffer::ReplaceSelection(QStringView text) {
+void TextBuffer::ReplaceSelection(QStringView text)
+{
     const QString stored = TextFromFileBytes(FileBytesFromText(text));
     m_text.replace(m_selectionStart, m_selectionLength, stored);
     m_selectionStart += static_cast<int>(stored.size());
     m_selectionLength = 0;
 }
 
-void ListFileText::clear() {
+void ListFileText::clear()
+{
     *this = ListFileText();
 }
 
-Status ListFileText::load(const QString& path) {
+Status ListFileText::load(const QString& path)
+{
     Result<QByteArray> bytes = readFileBytes(path);
     if (!bytes)
         return bytes.error();
@@ -149,13 +164,15 @@ Status ListFileText::load(const QString& path) {
     return {};
 }
 
-QByteArray ListFileText::bytesFor(const QString& editorText) const {
+QByteArray ListFileText::bytesFor(const QString& editorText) const
+{
     if (editorText == m_editorText || editorText == m_displayText)
         return m_loadedBytes;
     return FileBytesFromText(editorText).replace('\n', m_lineEnd);
 }
 
-Status ListFileText::save(const QString& path, const QString& editorText) const {
+Status ListFileText::save(const QString& path, const QString& editorText) const
+{
     return writeFileBytes(path, bytesFor(editorText));
 }
 

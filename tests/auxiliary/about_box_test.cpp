@@ -20,7 +20,8 @@ using testing::ScriptedMessageBoxes;
 class AboutBoxTest : public ::testing::Test {
 protected:
     // Shows the box modally and presses `key` inside its loop; the result says how it closed.
-    int execPressing(Qt::Key key) {
+    int execPressing(Qt::Key key)
+    {
         frmAbout about(registry, boxes, launcher);
         QTimer::singleShot(0, &about, [&about, key] {
             QWidget* target = QApplication::focusWidget();
@@ -41,7 +42,8 @@ protected:
     };
 };
 
-TEST_F(AboutBoxTest, ShowsTitleVersionAndCredits) {
+TEST_F(AboutBoxTest, ShowsTitleVersionAndCredits)
+{
     frmAbout about(registry, boxes, launcher);
     EXPECT_EQ(about.objectName(), QStringLiteral("frmAbout"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tollvex_CLient"));
@@ -85,13 +87,15 @@ TEST_F(AboutBoxTest, ShowsTitleVersionAndCredits) {
     }
 }
 
-TEST_F(AboutBoxTest, EnterAndEscCloseIt) {
+TEST_F(AboutBoxTest, EnterAndEscCloseIt)
+{
     EXPECT_NE(execPressing(Qt::Key_Return), NotClosed);
     EXPECT_NE(execPressing(Qt::Key_Escape), NotClosed);
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
-TEST_F(AboutBoxTest, SystemInfoStartsTheRegisteredProgramOrSaysItIsUnavailable) {
+TEST_F(AboutBoxTest, SystemInfoStartsTheRegisteredProgramOrSaysItIsUnavailable)
+{
     frmAbout about(registry, boxes, launcher);
     auto* sysInfo = about.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"));
     sysInfo->click();
@@ -113,7 +117,8 @@ TEST_F(AboutBoxTest, SystemInfoStartsTheRegisteredProgramOrSaysItIsUnavailable) 
     EXPECT_EQ(KeyVal, QStringLiteral("/usr/bin/sysinfo"));
 }
 
-TEST(AppIconTest, DrawsTheIconAtEverySize) {
+TEST(AppIconTest, DrawsTheIconAtEverySize)
+{
     for (const int size : {16, 32, 64}) {
         const QImage image = TollvexIconImage(size);
         EXPECT_EQ(image.size(), QSize(size, size));

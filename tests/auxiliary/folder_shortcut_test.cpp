@@ -18,7 +18,8 @@ using testing::ScriptedMessageBoxes;
 class FolderShortcutTest : public ::testing::Test {
 protected:
     // A shortcut whose version report has `secondLine` as its second line.
-    FolderShortcut shortcut(const QByteArray& secondLine) {
+    FolderShortcut shortcut(const QByteArray& secondLine)
+    {
         return FolderShortcut(versionFile, boxes, recordOpen, [secondLine](const QString& path) {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly))
@@ -38,7 +39,8 @@ protected:
     };
 };
 
-TEST_F(FolderShortcutTest, RefusesExactlyWindows95AndNT) {
+TEST_F(FolderShortcutTest, RefusesExactlyWindows95AndNT)
+{
     const struct {
         const char* secondLine;
         bool refused;
@@ -78,7 +80,8 @@ TEST_F(FolderShortcutTest, RefusesExactlyWindows95AndNT) {
     }
 }
 
-TEST_F(FolderShortcutTest, OpensOnThisSystemWithTheRealVersionReport) {
+TEST_F(FolderShortcutTest, OpensOnThisSystemWithTheRealVersionReport)
+{
     const QString folder = QStringLiteral("/srv/qz 7/$(touch pwned); rm -rf x");
     FolderShortcut(versionFile, boxes, recordOpen).open(folder, QStringLiteral("7"));
 
@@ -90,7 +93,8 @@ TEST_F(FolderShortcutTest, OpensOnThisSystemWithTheRealVersionReport) {
     EXPECT_FALSE(report.readLine().trimmed().isEmpty());
 }
 
-TEST_F(FolderShortcutTest, SaysWhyWhenTheVersionReportCannotBeRead) {
+TEST_F(FolderShortcutTest, SaysWhyWhenTheVersionReportCannotBeRead)
+{
     versionFile = dir.filePath(QStringLiteral("no such folder/version.txt"));
     FolderShortcut(versionFile, boxes, recordOpen).open(QStringLiteral("/srv/qz/3"), QStringLiteral("3"));
     ASSERT_EQ(boxes.shown.size(), 1);
@@ -112,7 +116,8 @@ TEST_F(FolderShortcutTest, SaysWhyWhenTheVersionReportCannotBeRead) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(FolderShortcutTest, SaysSoWhenTheFileManagerDoesNotStart) {
+TEST_F(FolderShortcutTest, SaysSoWhenTheFileManagerDoesNotStart)
+{
     FolderShortcut(versionFile, boxes, [](const QString&) {
         return Status{Error{QStringLiteral("The program xdg-open could not be started: No such file.")}};
     }).open(QStringLiteral("/srv/qz/5"), QStringLiteral("5"));
@@ -123,7 +128,8 @@ TEST_F(FolderShortcutTest, SaysSoWhenTheFileManagerDoesNotStart) {
 
 // The real opener hands the folder to xdg-open as one argument; a fake xdg-open first on the
 // PATH records what it was given.
-TEST_F(FolderShortcutTest, PassesTheFolderToTheFileManagerAsOneArgument) {
+TEST_F(FolderShortcutTest, PassesTheFolderToTheFileManagerAsOneArgument)
+{
     const QString fake = dir.filePath(QStringLiteral("xdg-open"));
     const QString record = dir.filePath(QStringLiteral("arguments.txt"));
     QFile script(fake);

@@ -16,11 +16,13 @@ using Root = Registry::Root;
 const QString InfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
 const QString ToolsKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 
-Registry::Value text(const QByteArray& bytes) {
+Registry::Value text(const QByteArray& bytes)
+{
     return {Registry::String, bytes};
 }
 
-TEST(GetKeyValueTest, ReadsByTheRulesOfItsTypeAndSize) {
+TEST(GetKeyValueTest, ReadsByTheRulesOfItsTypeAndSize)
+{
     const struct {
         const char* row;
         Registry::Value value;
@@ -66,7 +68,8 @@ TEST(GetKeyValueTest, ReadsByTheRulesOfItsTypeAndSize) {
     }
 }
 
-TEST(GetKeyValueTest, FailsWithAnEmptyTextWhenTheKeyOrValueIsNotThere) {
+TEST(GetKeyValueTest, FailsWithAnEmptyTextWhenTheKeyOrValueIsNotThere)
+{
     Registry registry;
     registry.setValue(Root::LocalMachine, InfoKey, QStringLiteral("PATH"), text("x"));
     registry.setValue(Root::LocalMachine, ToolsKey, QStringLiteral("MSINFO"), text("y"));
@@ -94,14 +97,16 @@ TEST(GetKeyValueTest, FailsWithAnEmptyTextWhenTheKeyOrValueIsNotThere) {
 class StartSysInfoTest : public ::testing::Test {
 public: // the rows of the tables below arrange it
     void start() { StartSysInfo(registry, boxes, launcher); }
-    void expectUnavailable() {
+    void expectUnavailable()
+    {
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown[0].text, QStringLiteral("System Information Is Unavailable At This Time"));
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Tollvex_CLient"));
         EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::None);
         EXPECT_EQ(boxes.shown[0].buttons, MessageBoxes::Buttons::Ok);
     }
-    QString toolsFolderWithProgram() {
+    QString toolsFolderWithProgram()
+    {
         QFile program(tools.filePath(QStringLiteral("MSINFO32.EXE")));
         EXPECT_TRUE(program.open(QIODevice::WriteOnly));
         return tools.path();
@@ -118,7 +123,8 @@ public: // the rows of the tables below arrange it
     };
 };
 
-TEST_F(StartSysInfoTest, StartsTheProgramNamedByPathWithoutLookingForIt) {
+TEST_F(StartSysInfoTest, StartsTheProgramNamedByPathWithoutLookingForIt)
+{
     registry.setValue(Root::LocalMachine, InfoKey, QStringLiteral("PATH"),
                       text(QByteArray("/nowhere/msinfo32") + '\0'));
     registry.setValue(Root::LocalMachine, ToolsKey, QStringLiteral("MSINFO"),
@@ -128,7 +134,8 @@ TEST_F(StartSysInfoTest, StartsTheProgramNamedByPathWithoutLookingForIt) {
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
-TEST_F(StartSysInfoTest, FallsBackToTheSharedToolsFolderWhenTheProgramIsThere) {
+TEST_F(StartSysInfoTest, FallsBackToTheSharedToolsFolderWhenTheProgramIsThere)
+{
     const QString folder = toolsFolderWithProgram();
     registry.setValue(Root::LocalMachine, ToolsKey, QStringLiteral("MSINFO"),
                       text(folder.toLocal8Bit() + '\0'));
@@ -137,7 +144,8 @@ TEST_F(StartSysInfoTest, FallsBackToTheSharedToolsFolderWhenTheProgramIsThere) {
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
-TEST_F(StartSysInfoTest, SaysItIsUnavailableWhenNothingCanBeStarted) {
+TEST_F(StartSysInfoTest, SaysItIsUnavailableWhenNothingCanBeStarted)
+{
     const struct {
         const char* row;
         std::function<void(StartSysInfoTest&)> arrange;
@@ -184,7 +192,8 @@ TEST_F(StartSysInfoTest, SaysItIsUnavailableWhenNothingCanBeStarted) {
     }
 }
 
-TEST(RegisterSystemInformationProgramTest, EntersAnInstalledProgramWhereStartSysInfoLooksFirst) {
+TEST(RegisterSystemInformationProgramTest, EntersAnInstalledProgramWhereStartSysInfoLooksFirst)
+{
     QTemporaryDir bin;
     QFile program(bin.filePath(QStringLiteral("hardinfo")));
     ASSERT_TRUE(program.open(QIODevice::WriteOnly));

@@ -13,7 +13,8 @@ class AppConfigTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    QString write(const char* name, const char* text) {
+    QString write(const char* name, const char* text)
+    {
         const QString path = dir.filePath(QString::fromLatin1(name));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -24,7 +25,8 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(AppConfigTest, MissingFilesMeanAllDefaults) {
+TEST_F(AppConfigTest, MissingFilesMeanAllDefaults)
+{
     const Result<AppConfig> config = LoadAppConfigFrom({dir.filePath(QStringLiteral("absent.conf"))});
     ASSERT_TRUE(config) << config.error().message.toStdString();
     const AppConfig& c = config.value();
@@ -40,7 +42,8 @@ TEST_F(AppConfigTest, MissingFilesMeanAllDefaults) {
     EXPECT_TRUE(c.scratchFolder.isEmpty());
 }
 
-TEST_F(AppConfigTest, LaterFilesOverrideEarlierOnesKeyByKey) {
+TEST_F(AppConfigTest, LaterFilesOverrideEarlierOnesKeyByKey)
+{
     const QString system = write("system.conf", "[directory]\nhost = dir.example.net\nport = 2121\n"
                                                 "[transfer]\ntimeout = 30\ntls = require\n");
     const QString user = write("user.conf", "; the user's own\n[Directory]\nPort = 2200\n"
@@ -55,7 +58,8 @@ TEST_F(AppConfigTest, LaterFilesOverrideEarlierOnesKeyByKey) {
     EXPECT_EQ(config.value().download.host, AppConfig{}.download.host);
 }
 
-TEST_F(AppConfigTest, UnreadableValuesNameFileKeyAndValue) {
+TEST_F(AppConfigTest, UnreadableValuesNameFileKeyAndValue)
+{
     const struct {
         const char* text;
         const char* key;
@@ -84,7 +88,8 @@ TEST_F(AppConfigTest, UnreadableValuesNameFileKeyAndValue) {
     EXPECT_TRUE(config.error().message.contains(QStringLiteral("line 2")));
 }
 
-TEST_F(AppConfigTest, FilesComeFromTheEnvironment) {
+TEST_F(AppConfigTest, FilesComeFromTheEnvironment)
+{
     const QByteArray savedConfig = qgetenv("TOLLVEX_CONFIG");
     const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
 

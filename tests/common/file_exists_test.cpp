@@ -11,7 +11,8 @@ namespace {
 
 class FileExistsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         for (const char* name : {"wait3.flg", "open12.flg", "core.tmp", ".hidden.flg", "sub/player.ini"})
             touch(QString::fromLatin1(name));
@@ -19,7 +20,8 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("onlyfolders/x.ini")));
     }
 
-    void touch(const QString& name) {
+    void touch(const QString& name)
+    {
         QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -30,7 +32,8 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(FileExistsTest, FindsOrdinaryFilesOnlyWithWildcardsInTheLastPart) {
+TEST_F(FileExistsTest, FindsOrdinaryFilesOnlyWithWildcardsInTheLastPart)
+{
     const struct {
         const char* path;
         bool exists;
@@ -47,7 +50,8 @@ TEST_F(FileExistsTest, FindsOrdinaryFilesOnlyWithWildcardsInTheLastPart) {
         EXPECT_EQ(FileExists(path(c.path)), c.exists) << c.path;
 }
 
-TEST_F(FileExistsTest, RelativePathsStartAtTheCurrentFolder) {
+TEST_F(FileExistsTest, RelativePathsStartAtTheCurrentFolder)
+{
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const bool plain = FileExists(QStringLiteral("core.tmp"));
@@ -59,7 +63,8 @@ TEST_F(FileExistsTest, RelativePathsStartAtTheCurrentFolder) {
     EXPECT_FALSE(missing);
 }
 
-TEST_F(FileExistsTest, DeleteMatchingFilesLeavesFoldersAndHiddenFiles) {
+TEST_F(FileExistsTest, DeleteMatchingFilesLeavesFoldersAndHiddenFiles)
+{
     EXPECT_TRUE(DeleteMatchingFiles(path("*.flg")));
     EXPECT_FALSE(FileExists(path("*.flg")));
     EXPECT_TRUE(QFileInfo(path(".hidden.flg")).isFile());
@@ -68,7 +73,8 @@ TEST_F(FileExistsTest, DeleteMatchingFilesLeavesFoldersAndHiddenFiles) {
     EXPECT_TRUE(DeleteMatchingFiles(path("nothing*.here")));
 }
 
-TEST(WildcardMatch, StarAndQuestionMark) {
+TEST(WildcardMatch, StarAndQuestionMark)
+{
     EXPECT_TRUE(WildcardMatch(QStringLiteral("*.flg"), QStringLiteral("wait3.flg")));
     EXPECT_TRUE(WildcardMatch(QStringLiteral("*"), QStringLiteral("")));
     EXPECT_TRUE(WildcardMatch(QStringLiteral("a*b*c"), QStringLiteral("aXbYbZc")));

@@ -20,7 +20,8 @@ struct UrlCase {
 
 class FtpUrlTable : public ::testing::TestWithParam<UrlCase> {};
 
-TEST_P(FtpUrlTable, ReadsHostPortAccountAndFolder) {
+TEST_P(FtpUrlTable, ReadsHostPortAccountAndFolder)
+{
     const UrlCase& c = GetParam();
     const Result<FtpSite> site = ParseFtpUrl(QString::fromUtf8(c.url));
     ASSERT_TRUE(site) << site.error().message.toStdString();
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"surrounding_blanks", "  ftp://h:21  ", false, "h", 21, nullptr, "", ""}),
     [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
-TEST(FtpUrl, UnreadableAddressesNameTheFaultButNeverTheAccount) {
+TEST(FtpUrl, UnreadableAddressesNameTheFaultButNeverTheAccount)
+{
     const struct {
         const char* url;
         const char* says;
@@ -79,13 +81,15 @@ TEST(FtpUrl, UnreadableAddressesNameTheFaultButNeverTheAccount) {
     }
 }
 
-TEST(FtpUrl, DescriptionLeavesOutThePassword) {
+TEST(FtpUrl, DescriptionLeavesOutThePassword)
+{
     const Result<FtpSite> site = ParseFtpUrl(QStringLiteral("ftp://qzdata:pqw7mzn2@h:2121/x"));
     ASSERT_TRUE(site);
     EXPECT_EQ(DescribeFtpSite(site.value()), QStringLiteral("ftp://qzdata@h:2121/"));
 }
 
-TEST(FtpOperation, SplitsTheSixOperationTexts) {
+TEST(FtpOperation, SplitsTheSixOperationTexts)
+{
     using Kind = FtpOperation::Kind;
     const struct {
         const char* text;
@@ -118,14 +122,16 @@ TEST(FtpOperation, SplitsTheSixOperationTexts) {
     }
 }
 
-TEST(FtpOperation, RefusesEverythingElse) {
+TEST(FtpOperation, RefusesEverythingElse)
+{
     for (const char* text : {"", "ls", "CD /", "get", "get onlyone", "put onlyone ", "rename a", "cd", "cd ",
                              "dir /series/", "close now", "delete x", "get a\r\nDELE b c", " cd /"}) {
         EXPECT_FALSE(ParseFtpOperation(QString::fromUtf8(text))) << '"' << text << '"';
     }
 }
 
-TEST(FtpFolders, ResolveLikeAnFtpSession) {
+TEST(FtpFolders, ResolveLikeAnFtpSession)
+{
     const struct {
         const char* current;
         const char* target;
@@ -149,7 +155,8 @@ TEST(FtpFolders, ResolveLikeAnFtpSession) {
     }
 }
 
-TEST(FtpFolders, UrlPathsNeedOneCwdAndAreEncoded) {
+TEST(FtpFolders, UrlPathsNeedOneCwdAndAreEncoded)
+{
     EXPECT_EQ(FtpUrlPath(QStringLiteral("/"), true), "%2F");
     EXPECT_EQ(FtpUrlPath(QString(), true), "");
     EXPECT_EQ(FtpUrlPath(QStringLiteral("/a/b"), true), "%2Fa/b/");
@@ -163,7 +170,8 @@ TEST(FtpFolders, UrlPathsNeedOneCwdAndAreEncoded) {
     EXPECT_EQ(JoinFtpPath(QStringLiteral("/a"), QStringLiteral("/b/f")), QStringLiteral("/b/f"));
 }
 
-TEST(FtpListing, MlsdEntriesBecomeTheListingText) {
+TEST(FtpListing, MlsdEntriesBecomeTheListingText)
+{
     const QByteArray reply = "type=cdir;perm=el; /series\r\n"
                              "type=pdir;perm=el; /\r\n"
                              "type=dir;size=4096;modify=20240101000000; cup\r\n"

@@ -12,7 +12,8 @@
 namespace tollvex {
 namespace {
 
-mode_t modeOf(const QString& path) {
+mode_t modeOf(const QString& path)
+{
     struct stat st {};
     if (lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
@@ -26,7 +27,8 @@ protected:
     QTemporaryDir parent;
 };
 
-TEST_F(ScratchFolderTest, CreatesAPrivateFolder) {
+TEST_F(ScratchFolderTest, CreatesAPrivateFolder)
+{
     const Result<QString> folder = PrepareScratchFolder(path("with blank/Tollvex"));
     ASSERT_FALSE(folder) << "the parent folder is missing, so nothing may be created";
 
@@ -38,7 +40,8 @@ TEST_F(ScratchFolderTest, CreatesAPrivateFolder) {
     EXPECT_TRUE(PrepareScratchFolder(path("Tollvex")));
 }
 
-TEST_F(ScratchFolderTest, MakesAnOpenFolderOfOursPrivate) {
+TEST_F(ScratchFolderTest, MakesAnOpenFolderOfOursPrivate)
+{
     ASSERT_EQ(mkdir(QFile::encodeName(path("open")).constData(), 0700), 0);
     ASSERT_EQ(chmod(QFile::encodeName(path("open")).constData(), 0777), 0);
     const Result<QString> folder = PrepareScratchFolder(path("open"));
@@ -46,7 +49,8 @@ TEST_F(ScratchFolderTest, MakesAnOpenFolderOfOursPrivate) {
     EXPECT_EQ(modeOf(path("open")), 0700u);
 }
 
-TEST_F(ScratchFolderTest, RefusesWhatIsNotOurOwnFolder) {
+TEST_F(ScratchFolderTest, RefusesWhatIsNotOurOwnFolder)
+{
     QFile file(path("plain"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -68,7 +72,8 @@ TEST_F(ScratchFolderTest, RefusesWhatIsNotOurOwnFolder) {
     EXPECT_TRUE(theirs.error().message.contains(QStringLiteral("another user")));
 }
 
-TEST(ScratchFolderDefault, PrefersTheRuntimeFolder) {
+TEST(ScratchFolderDefault, PrefersTheRuntimeFolder)
+{
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", "/run/user/1234");
     const QString runtime = DefaultScratchFolder();

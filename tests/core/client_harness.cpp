@@ -115,8 +115,8 @@ QByteArray ClientHarness::directoryText() const
         const int n = s.number;
         text += QStringLiteral("%1,\"%2\",\"%3\",\"%4\",%5,%6,\"%7\",\"%8\",\"%9\"\r\n")
                     .arg(n)
-                    .arg(s.accessCode, s.closeStartFlag, s.openServerFlag, s.maxPlayersPrivate, s.maxPlayersPublic,
-                         m_server.url(controlUser(n), QStringLiteral("c-pass")),
+                    .arg(s.accessCode, s.closeStartFlag, s.openServerFlag, s.maxPlayersPrivate,
+                         s.maxPlayersPublic, m_server.url(controlUser(n), QStringLiteral("c-pass")),
                          m_server.url(gameUser(n), QStringLiteral("g-pass")), s.folderPath)
                     .toLatin1();
     }
@@ -145,7 +145,8 @@ bool ClientHarness::startClient()
     services.userSettings = m_userSettings.get();
     services.registry = &m_registry;
     services.config.directory = {m_server.host(), m_server.port(), DirectoryUser, DirectoryPassword};
-    services.config.download = {m_server.host(), m_server.port(), QStringLiteral("nobody"), QStringLiteral("x")};
+    services.config.download = {m_server.host(), m_server.port(), QStringLiteral("nobody"),
+                                QStringLiteral("x")};
     services.config.transferTimeoutSeconds = 10;
     services.config.tls = TlsMode::Off;
     services.config.commandWaitSeconds = m_commandWait;

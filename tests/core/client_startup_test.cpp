@@ -31,22 +31,26 @@ QByteArray records(int count)
 {
     QByteArray text = "header line, ignored\r\n1452\r\n";
     for (int i = 1; i <= count; ++i)
-        text += QByteArray::number(i) + ",\"c\",\"y\",\"y\",16,8,\"ftp://a@127.0.0.1:1/\",\"ftp://b@127.0.0.1:1/\",\"f\"\r\n";
+        text += QByteArray::number(i) +
+                ",\"c\",\"y\",\"y\",16,8,\"ftp://a@127.0.0.1:1/\",\"ftp://b@127.0.0.1:1/\",\"f\"\r\n";
     return text;
 }
 
 TEST(ClientStartUp, FillsTheListInFileOrderAndShowsTheVersion)
 {
     ClientHarness h;
-    h.setDirectoryText("x\r\n1452\r\n12,\"a\",\"y\",\"y\",16,8,\"u\",\"v\",\"f\"\r\n"
-                       "7,\"b\",\"y\",\"n\",16,8,\"u\",\"v\",\"f\"\r\n7,\"c\",\"y\",\"n\",16,8,\"u\",\"v\",\"f\"\r\n");
+    h.setDirectoryText(
+        "x\r\n1452\r\n12,\"a\",\"y\",\"y\",16,8,\"u\",\"v\",\"f\"\r\n"
+        "7,\"b\",\"y\",\"n\",16,8,\"u\",\"v\",\"f\"\r\n7,\"c\",\"y\",\"n\",16,8,\"u\",\"v\",\"f\"\r\n");
     ASSERT_TRUE(h.startServer());
     ASSERT_TRUE(h.startClient());
-    EXPECT_EQ(items(h.window()), (QStringList{QStringLiteral("Select your Server"), QStringLiteral("Server QZ 12"),
-                                              QStringLiteral("Server QZ 7"), QStringLiteral("Server QZ 7")}));
+    EXPECT_EQ(items(h.window()),
+              (QStringList{QStringLiteral("Select your Server"), QStringLiteral("Server QZ 12"),
+                           QStringLiteral("Server QZ 7"), QStringLiteral("Server QZ 7")}));
     EXPECT_EQ(h.window().directory()[2].accessCode, QStringLiteral("b"));
     EXPECT_EQ(h.window().directory()[3].accessCode, QStringLiteral("c"));
-    EXPECT_EQ(h.window().findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Version 1.4.52"));
+    EXPECT_EQ(h.window().findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+              QStringLiteral("Version 1.4.52"));
     EXPECT_EQ(h.window().windowTitle(), QStringLiteral("Tollvex Client"));
     EXPECT_TRUE(h.window().state().QuitAllowed);
     EXPECT_TRUE(h.window().Timer1().isActive());
@@ -130,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StartUpFailures,
     ::testing::Values(BadDirectory{"missing_on_site", QByteArray(), "qzdata.txt"},
                       BadDirectory{"short_record", "x\r\n1452\r\n12,\"a\",\"y\"\r\n", "server 1, field 4"},
-                      BadDirectory{"number_out_of_range", "x\r\n1452\r\n40000,a,y,y,1,1,u,v,f\r\n", "field 1"},
+                      BadDirectory{"number_out_of_range", "x\r\n1452\r\n40000,a,y,y,1,1,u,v,f\r\n",
+                                   "field 1"},
                       BadDirectory{"version_not_a_number", "x\r\nnew\r\n", "is not a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -261,8 +266,8 @@ TEST(ClientLifecycle, QuitAndCloseStoreThePosition)
     closing.window().close();
     EXPECT_TRUE(closing.ended());
     // Closed before the restore tick ran: nothing was selected yet.
-    EXPECT_EQ(closing.userSettings().value(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
-                                           QStringLiteral("QZlist_index")),
+    EXPECT_EQ(closing.userSettings().value(QStringLiteral("Brellick Software"),
+                                           QStringLiteral("Tollvex_Client"), QStringLiteral("QZlist_index")),
               QStringLiteral("-1"));
 }
 

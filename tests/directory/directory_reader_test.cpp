@@ -13,7 +13,8 @@ QByteArray record(int number, const char* code = "abc")
 
 TEST(DirectoryReader, ReadsRecordsInFileOrderWithTheirFields)
 {
-    const QByteArray text = "Tollvex server directory\r\n1452\r\n" + record(12, "Zx,9") + record(7) + record(7);
+    const QByteArray text =
+        "Tollvex server directory\r\n1452\r\n" + record(12, "Zx,9") + record(7) + record(7);
     const Result<DirectoryFile> read = ReadServerDirectory(text);
     ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
     const auto& servers = read.value().servers;
@@ -52,18 +53,22 @@ TEST_P(DirectoryLayouts, AcceptsEveryLayoutOfFields)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DirectoryLayouts,
-    ::testing::Values(
-        Layout{"no_record", "anything at all, even 1,2,3\r\n1452\r\n", 0, {}},
-        Layout{"no_line_end_after_version", "x\n1452", 0, {}},
-        Layout{"record_spanning_lines", "x\n1452\n5\n\"a\"\n\"n\"\n\"y\"\n4\n2\n\"u\"\n\"v\"\n\"f\"\n", 1,
-               QStringLiteral("a")},
-        Layout{"records_sharing_a_line", "x\r\n1452,1,\"a\",n,y,4,2,u,v,f,2,\"b\",n,y,4,2,u,v,f\r\n", 2,
-               QStringLiteral("a")},
-        Layout{"spaces_before_fields_and_empty_fields", "x\n 1452\n 3,  \"  k \",,,,,,,\n", 1, QStringLiteral("  k ")},
-        Layout{"bare_cr_line_ends_and_blank_lines", "x\r1452\r\r3,k,n,y,4,2,u,v,f\r\r", 1, QStringLiteral("k")},
-        Layout{"unquoted_field_trailing_spaces_trimmed", "x\n1452\n3,k  ,n,y,4,2,u,v,f\n", 1, QStringLiteral("k")},
-        Layout{"quoted_field_spanning_a_comma_and_quote_inside_unquoted", "x\n1452\n3,a\"b,n,y,4,2,u,v,f\n", 1,
-               QStringLiteral("a\"b")}),
+    ::testing::Values(Layout{"no_record", "anything at all, even 1,2,3\r\n1452\r\n", 0, {}},
+                      Layout{"no_line_end_after_version", "x\n1452", 0, {}},
+                      Layout{"record_spanning_lines",
+                             "x\n1452\n5\n\"a\"\n\"n\"\n\"y\"\n4\n2\n\"u\"\n\"v\"\n\"f\"\n", 1,
+                             QStringLiteral("a")},
+                      Layout{"records_sharing_a_line",
+                             "x\r\n1452,1,\"a\",n,y,4,2,u,v,f,2,\"b\",n,y,4,2,u,v,f\r\n", 2,
+                             QStringLiteral("a")},
+                      Layout{"spaces_before_fields_and_empty_fields", "x\n 1452\n 3,  \"  k \",,,,,,,\n", 1,
+                             QStringLiteral("  k ")},
+                      Layout{"bare_cr_line_ends_and_blank_lines", "x\r1452\r\r3,k,n,y,4,2,u,v,f\r\r", 1,
+                             QStringLiteral("k")},
+                      Layout{"unquoted_field_trailing_spaces_trimmed", "x\n1452\n3,k  ,n,y,4,2,u,v,f\n", 1,
+                             QStringLiteral("k")},
+                      Layout{"quoted_field_spanning_a_comma_and_quote_inside_unquoted",
+                             "x\n1452\n3,a\"b,n,y,4,2,u,v,f\n", 1, QStringLiteral("a\"b")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DirectoryReader, NinetyNineServersFitAndAHundredthIsRefused)
@@ -99,17 +104,18 @@ TEST_P(BrokenDirectories, FailWithTheLineAndField)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenDirectories,
-    ::testing::Values(Broken{"empty_file", "", "ends before its format version"},
-                      Broken{"only_first_line", "header only\r\n", "ends before its format version"},
-                      Broken{"version_not_a_number", "x\nabc\n", "line 2: the format version \"abc\" is not a number"},
-                      Broken{"short_record", "x\n1452\n3,\"k\",n,y\n", "line 3, server 1, field 5"},
-                      Broken{"number_too_large", "x\n1452\n32768,k,n,y,4,2,u,v,f\n", "field 1 (server number)"},
-                      Broken{"number_too_small", "x\n1452\n-32769,k,n,y,4,2,u,v,f\n", "-32768 to 32767"},
-                      Broken{"number_not_whole", "x\n1452\n\n12.5,k,n,y,4,2,u,v,f\n", "line 4, server 1, field 1"},
-                      Broken{"second_record_bad", "x\n1452\n1,k,n,y,4,2,u,v,f\nzz,k,n,y,4,2,u,v,f\n",
-                             "line 4, server 2, field 1"},
-                      Broken{"quote_not_closed", "x\n1452\n1,\"k,n,y,4,2,u,v,f\n", "no closing quote"},
-                      Broken{"text_after_quote", "x\n1452\n1,\"k\"x,n,y,4,2,u,v,f\n", "after the closing quote"}),
+    ::testing::Values(
+        Broken{"empty_file", "", "ends before its format version"},
+        Broken{"only_first_line", "header only\r\n", "ends before its format version"},
+        Broken{"version_not_a_number", "x\nabc\n", "line 2: the format version \"abc\" is not a number"},
+        Broken{"short_record", "x\n1452\n3,\"k\",n,y\n", "line 3, server 1, field 5"},
+        Broken{"number_too_large", "x\n1452\n32768,k,n,y,4,2,u,v,f\n", "field 1 (server number)"},
+        Broken{"number_too_small", "x\n1452\n-32769,k,n,y,4,2,u,v,f\n", "-32768 to 32767"},
+        Broken{"number_not_whole", "x\n1452\n\n12.5,k,n,y,4,2,u,v,f\n", "line 4, server 1, field 1"},
+        Broken{"second_record_bad", "x\n1452\n1,k,n,y,4,2,u,v,f\nzz,k,n,y,4,2,u,v,f\n",
+               "line 4, server 2, field 1"},
+        Broken{"quote_not_closed", "x\n1452\n1,\"k,n,y,4,2,u,v,f\n", "no closing quote"},
+        Broken{"text_after_quote", "x\n1452\n1,\"k\"x,n,y,4,2,u,v,f\n", "after the closing quote"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DirectoryReader, ExtremeNumbersAndNegativeListItems)

@@ -13,7 +13,8 @@
 #include <ostream>
 
 // Readable failures: texts are shown with their control characters spelled out.
-inline void PrintTo(const QString& text, std::ostream* os) {
+inline void PrintTo(const QString& text, std::ostream* os)
+{
     *os << '"';
     for (const QChar c : text) {
         if (c == u'\r')
@@ -30,7 +31,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"';
 }
 
-inline void PrintTo(const std::optional<QString>& text, std::ostream* os) {
+inline void PrintTo(const std::optional<QString>& text, std::ostream* os)
+{
     if (text)
         PrintTo(*text, os);
     else
@@ -39,24 +41,28 @@ inline void PrintTo(const std::optional<QString>& text, std::ostream* os) {
 
 namespace tollvex::testing {
 
-inline QString fixturePath(const QString& name) {
+inline QString fixturePath(const QString& name)
+{
     return QStringLiteral(TOLLVEX_EDITING_FIXTURES "/") + name;
 }
 
-inline QByteArray readBytes(const QString& path) {
+inline QByteArray readBytes(const QString& path)
+{
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
 }
 
-inline void writeBytes(const QString& path, const QByteArray& bytes) {
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A buffer loaded from a file holding `bytes`, the way the load fills it.
-inline TextBuffer bufferHolding(const QByteArray& bytes) {
+inline TextBuffer bufferHolding(const QByteArray& bytes)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("buffer.ini"));
     writeBytes(path, bytes);

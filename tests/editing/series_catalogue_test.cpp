@@ -8,21 +8,24 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QStringList codesOf(const QList<SeriesEntry>& entries) {
+QStringList codesOf(const QList<SeriesEntry>& entries)
+{
     QStringList codes;
     for (const SeriesEntry& entry : entries)
         codes.append(entry.code);
     return codes;
 }
 
-QStringList displayTextsOf(const QList<SeriesEntry>& entries) {
+QStringList displayTextsOf(const QList<SeriesEntry>& entries)
+{
     QStringList texts;
     for (const SeriesEntry& entry : entries)
         texts.append(entry.displayText);
     return texts;
 }
 
-TEST(SeriesCatalogue, ParsesTheListingAsTheParserReadsIt) {
+TEST(SeriesCatalogue, ParsesTheListingAsTheParserReadsIt)
+{
     struct Row {
         const char* name;
         QString listing;
@@ -70,7 +73,8 @@ TEST(SeriesCatalogue, ParsesTheListingAsTheParserReadsIt) {
     }
 }
 
-TEST(SeriesCatalogue, KnownCodesHaveTheirDisplayNames) {
+TEST(SeriesCatalogue, KnownCodesHaveTheirDisplayNames)
+{
     const std::pair<QString, QString> names[] = {
         {u"cup"_s, u"Winston Cup"_s},
         {u"gns"_s, u"Busch Grand National"_s},
@@ -93,7 +97,8 @@ TEST(SeriesCatalogue, KnownCodesHaveTheirDisplayNames) {
         EXPECT_EQ(SeriesDisplayName(code), name) << code.toStdString();
 }
 
-TEST(SeriesCatalogue, KeepsEverySeriesInListingOrder) {
+TEST(SeriesCatalogue, KeepsEverySeriesInListingOrder)
+{
     QString listing;
     QStringList expected;
     for (int i = 0; i < 20; ++i) {
@@ -109,7 +114,8 @@ TEST(SeriesCatalogue, KeepsEverySeriesInListingOrder) {
     EXPECT_EQ(entries.last().displayText, u"RAZ night"_s);
 }
 
-TEST(SeriesCatalogue, ANameCutByTheListingLimitGivesNoEntry) {
+TEST(SeriesCatalogue, ANameCutByTheListingLimitGivesNoEntry)
+{
     // 100 folders of 11 characters each; the 1024-character cut falls inside the 94th name.
     QString listing;
     for (int i = 0; i < 100; ++i)

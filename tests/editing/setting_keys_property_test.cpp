@@ -31,9 +31,12 @@ class TextGenerator {
 public:
     TextGenerator(const SettingKeys& keys, unsigned seed)
         : m_keys(keys)
-        , m_random(seed) {}
+        , m_random(seed)
+    {
+    }
 
-    QList<Piece> playerText() {
+    QList<Piece> playerText()
+    {
         QList<int> settingSlots{1, 3};
         for (int slot = 5; slot <= 27; ++slot)
             settingSlots.append(slot);
@@ -41,7 +44,8 @@ public:
         return generate(u"; player\r\npassword=decoy/old \r\n"_s, settingSlots);
     }
 
-    QList<Piece> coreText() {
+    QList<Piece> coreText()
+    {
         QList<int> settingSlots;
         for (int slot = 28; slot <= 36; ++slot)
             settingSlots.append(slot);
@@ -49,7 +53,8 @@ public:
         return generate(u"; core\r\nto_sierra=9\r\n"_s, settingSlots);
     }
 
-    QString newValue(int slot) {
+    QString newValue(int slot)
+    {
         QString value;
         if (below(3) == 0) {
             const int other = 1 + below(36);
@@ -66,7 +71,8 @@ public:
     }
 
 private:
-    QList<Piece> generate(const QString& header, QList<int> settingSlots) {
+    QList<Piece> generate(const QString& header, QList<int> settingSlots)
+    {
         std::shuffle(settingSlots.begin(), settingSlots.end(), m_random);
         QList<Piece> pieces{Piece{header}};
         for (int slot : settingSlots) {
@@ -79,7 +85,8 @@ private:
         return pieces;
     }
 
-    void appendSetting(QList<Piece>& pieces, int slot) {
+    void appendSetting(QList<Piece>& pieces, int slot)
+    {
         const SettingKey& key = m_keys[slot];
         if (slot == 29)
             pieces.append({randomCase(ServerSectionAnchor()) + lineEnd()});
@@ -95,7 +102,8 @@ private:
         pieces.append({(length < width ? lineEnd() : QString()) + separator()});
     }
 
-    void appendPasswords(QList<Piece>& pieces) {
+    void appendPasswords(QList<Piece>& pieces)
+    {
         pieces.append({randomCase(AutoExportStandingsAnchor()) + u"=1"_s + lineEnd()});
         pieces.append({randomCase(m_keys[3].text)});
         pieces.append({randomText(OldValueCharacters + u" \r\n"_s, below(9)), 3});
@@ -106,14 +114,16 @@ private:
 
     int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
 
-    QString randomText(const QString& characters, int length) {
+    QString randomText(const QString& characters, int length)
+    {
         QString text;
         for (int i = 0; i < length; ++i)
             text += characters[below(static_cast<int>(characters.size()))];
         return text;
     }
 
-    QString randomCase(const QString& text) {
+    QString randomCase(const QString& text)
+    {
         QString changed = text;
         for (QChar& c : changed) {
             if (below(2) == 0)
@@ -122,12 +132,14 @@ private:
         return changed;
     }
 
-    QString lineEnd() {
+    QString lineEnd()
+    {
         const QString ends[] = {u"\r\n"_s, u"\n"_s, u"\r"_s};
         return ends[below(3)];
     }
 
-    QString separator() {
+    QString separator()
+    {
         const QString separators[] = {u"\r\n"_s, u"\n"_s,   u"\r"_s, u" ; note\r\n"_s,
                                       u"\t"_s,   QString(), u"  "_s, u"\r\n; [ section ]\r\n\r\n"_s};
         return separators[below(8)];
@@ -137,7 +149,8 @@ private:
     std::mt19937 m_random;
 };
 
-QString joined(const QList<Piece>& pieces, const std::map<int, QString>& newValues = {}) {
+QString joined(const QList<Piece>& pieces, const std::map<int, QString>& newValues = {})
+{
     QString text;
     for (const Piece& piece : pieces) {
         const auto replaced = piece.slot > 0 ? newValues.find(piece.slot) : newValues.end();
@@ -146,7 +159,8 @@ QString joined(const QList<Piece>& pieces, const std::map<int, QString>& newValu
     return text;
 }
 
-void checkRandomSave(const SettingKeys& keys, TextGenerator& generator, KeyBuffer which) {
+void checkRandomSave(const SettingKeys& keys, TextGenerator& generator, KeyBuffer which)
+{
     const QList<Piece> pieces = which == KeyBuffer::Player ? generator.playerText() : generator.coreText();
     TextBuffer buffer = bufferHolding(FileBytesFromText(joined(pieces)));
     TextBuffer other;
@@ -173,7 +187,8 @@ void checkRandomSave(const SettingKeys& keys, TextGenerator& generator, KeyBuffe
     ASSERT_EQ(buffer.WholeText(), joined(pieces, expectedValues));
 }
 
-TEST(ApplyReplacementsProperty, RandomSavesChangeExactlyTheWrittenValues) {
+TEST(ApplyReplacementsProperty, RandomSavesChangeExactlyTheWrittenValues)
+{
     const SettingKeys keys;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);

@@ -13,7 +13,8 @@ using testing::bufferHolding;
 using testing::fixturePath;
 using testing::readBytes;
 
-TEST(SettingKeys, TableHoldsTheKeysWithTheirRules) {
+TEST(SettingKeys, TableHoldsTheKeysWithTheirRules)
+{
     const SettingKeys keys;
     EXPECT_EQ(keys[1].text, u"series="_s);
     EXPECT_EQ(keys[4].text, u"sert au PW boss"_s);
@@ -45,7 +46,8 @@ struct LocateRow {
     std::optional<QString> value;
 };
 
-TEST(LocateValue, ReadsEachValueByItsKeysRule) {
+TEST(LocateValue, ReadsEachValueByItsKeysRule)
+{
     const LocateRow rows[] = {
         {"series up to a space", "\nseries=cup ; x"_ba, {}, 1, u"cup"_s},
         {"a key at position 0 is not found there", "max_players=12 "_ba, {}, 2, std::nullopt},
@@ -104,7 +106,8 @@ TEST(LocateValue, ReadsEachValueByItsKeysRule) {
     }
 }
 
-TEST(LocateValue, LeavesTheValueSelectedAndItsPositionRecorded) {
+TEST(LocateValue, LeavesTheValueSelectedAndItsPositionRecorded)
+{
     const SettingKeys keys;
     TextBuffer player = bufferHolding("\nauto_export_standings=1\npassword=acc/boss ;"_ba);
     ValuePositions positions;
@@ -117,7 +120,8 @@ TEST(LocateValue, LeavesTheValueSelectedAndItsPositionRecorded) {
     EXPECT_EQ(player.SelectedText(), u"boss"_s);
 }
 
-TEST(LocateValue, ASlotFoundByAnEarlierLoadButMissingNowIsNotLocated) {
+TEST(LocateValue, ASlotFoundByAnEarlierLoadButMissingNowIsNotLocated)
+{
     const SettingKeys keys;
     TextBuffer first = bufferHolding("\nmax_players=12 "_ba);
     ValuePositions positions;
@@ -137,7 +141,8 @@ struct WriteRow {
     QByteArray written;
 };
 
-TEST(ApplyReplacements, WritesEachValueOverWhatTheLoadMeasured) {
+TEST(ApplyReplacements, WritesEachValueOverWhatTheLoadMeasured)
+{
     const WriteRow rows[] = {
         {"shorter and longer values move the rest; later keys still get their own value",
          KeyBuffer::Player,
@@ -224,7 +229,8 @@ TEST(ApplyReplacements, WritesEachValueOverWhatTheLoadMeasured) {
 }
 
 // Faults of the plain in-place rule that the save must not have.
-TEST(ApplyReplacements, MendedFaults) {
+TEST(ApplyReplacements, MendedFaults)
+{
     const WriteRow rows[] = {
         {"a fixed width never takes the line end (LF)",
          KeyBuffer::Player,
@@ -285,7 +291,8 @@ TEST(ApplyReplacements, MendedFaults) {
     }
 }
 
-TEST(ServerFiles, RealisticFilesShowEveryValueAndComeBackUnchanged) {
+TEST(ServerFiles, RealisticFilesShowEveryValueAndComeBackUnchanged)
+{
     const SettingKeys keys;
     TextBuffer player;
     TextBuffer core;
@@ -342,7 +349,8 @@ TEST(ServerFiles, RealisticFilesShowEveryValueAndComeBackUnchanged) {
     EXPECT_EQ(readBytes(dir.filePath(u"core.tmp"_s)), readBytes(fixturePath(u"core.ini"_s)));
 }
 
-TEST(ServerFiles, ASaveChangesOnlyTheEditedValues) {
+TEST(ServerFiles, ASaveChangesOnlyTheEditedValues)
+{
     const SettingKeys keys;
     TextBuffer player;
     TextBuffer core;

@@ -16,7 +16,8 @@ using testing::readBytes;
 using testing::writeBytes;
 
 // Every byte value once, then every kind of line end in a mix.
-QByteArray everyByteAndLineEnd() {
+QByteArray everyByteAndLineEnd()
+{
     QByteArray bytes;
     for (int value = 0; value < 256; ++value)
         bytes.append(static_cast<char>(value));
@@ -24,7 +25,8 @@ QByteArray everyByteAndLineEnd() {
     return bytes;
 }
 
-TEST(TextBuffer, FindsFromTheStartWithAsciiLettersOfEitherCase) {
+TEST(TextBuffer, FindsFromTheStartWithAsciiLettersOfEitherCase)
+{
     struct Row {
         const char* name;
         QString text;
@@ -52,7 +54,8 @@ TEST(TextBuffer, FindsFromTheStartWithAsciiLettersOfEitherCase) {
     }
 }
 
-TEST(TextBuffer, SelectionIsCutAtTheEnd) {
+TEST(TextBuffer, SelectionIsCutAtTheEnd)
+{
     struct Row {
         const char* name;
         int start;
@@ -74,7 +77,8 @@ TEST(TextBuffer, SelectionIsCutAtTheEnd) {
     }
 }
 
-TEST(TextBuffer, ReplacingTheSelectionMovesWhatFollows) {
+TEST(TextBuffer, ReplacingTheSelectionMovesWhatFollows)
+{
     struct Row {
         const char* name;
         int start;
@@ -97,7 +101,8 @@ TEST(TextBuffer, ReplacingTheSelectionMovesWhatFollows) {
     }
 }
 
-TEST(TextBuffer, LoadAndSaveKeepEveryByte) {
+TEST(TextBuffer, LoadAndSaveKeepEveryByte)
+{
     QTemporaryDir dir;
     const QByteArray bytes = everyByteAndLineEnd();
     const QString original = dir.filePath(u"original.ini"_s);
@@ -113,7 +118,8 @@ TEST(TextBuffer, LoadAndSaveKeepEveryByte) {
     EXPECT_EQ(readBytes(copy), bytes);
 }
 
-TEST(TextBuffer, SavingReplacesAnExistingFile) {
+TEST(TextBuffer, SavingReplacesAnExistingFile)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(u"player.tmp"_s);
     writeBytes(path, "an older and longer text"_ba);
@@ -122,7 +128,8 @@ TEST(TextBuffer, SavingReplacesAnExistingFile) {
     EXPECT_EQ(readBytes(path), "new"_ba);
 }
 
-TEST(TextBuffer, FailuresNameTheFileAndKeepTheText) {
+TEST(TextBuffer, FailuresNameTheFileAndKeepTheText)
+{
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"absent/core.tmp"_s);
     TextBuffer buffer = bufferHolding("kept"_ba);
@@ -140,14 +147,16 @@ TEST(TextBuffer, FailuresNameTheFileAndKeepTheText) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST(TextBuffer, ClearEmptiesTheText) {
+TEST(TextBuffer, ClearEmptiesTheText)
+{
     TextBuffer buffer = bufferHolding("series=cup "_ba);
     buffer.Clear();
     EXPECT_TRUE(buffer.WholeText().isEmpty());
     EXPECT_EQ(buffer.Find(u"series="_s, 0), -1);
 }
 
-TEST(ListFileText, AnUntouchedEditorGivesBackTheLoadedBytes) {
+TEST(ListFileText, AnUntouchedEditorGivesBackTheLoadedBytes)
+{
     struct Row {
         const char* name;
         QByteArray bytes;
@@ -177,7 +186,8 @@ TEST(ListFileText, AnUntouchedEditorGivesBackTheLoadedBytes) {
     }
 }
 
-TEST(ListFileText, AnEditedTextKeepsTheFilesUsualLineEnd) {
+TEST(ListFileText, AnEditedTextKeepsTheFilesUsualLineEnd)
+{
     struct Row {
         const char* name;
         QByteArray loaded;
@@ -207,7 +217,8 @@ TEST(ListFileText, AnEditedTextKeepsTheFilesUsualLineEnd) {
     }
 }
 
-TEST(ListFileText, ALoadFailureNamesTheFileAndChangesNothing) {
+TEST(ListFileText, ALoadFailureNamesTheFileAndChangesNothing)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(u"invite.txt"_s);
     writeBytes(path, "racer1\r\n"_ba);

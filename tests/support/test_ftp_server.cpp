@@ -9,12 +9,14 @@ namespace tollvex::testing {
 
 namespace {
 
-QString fromEnvironment(const char* name, const QString& fallback) {
+QString fromEnvironment(const char* name, const QString& fallback)
+{
     const QString value = qEnvironmentVariable(name);
     return value.isEmpty() ? fallback : value;
 }
 
-QString logPath(const QTemporaryDir& dir) {
+QString logPath(const QTemporaryDir& dir)
+{
     return dir.filePath(QStringLiteral("commands.log"));
 }
 
@@ -22,54 +24,65 @@ QString logPath(const QTemporaryDir& dir) {
 
 TestFtpServer::TestFtpServer() = default;
 
-TestFtpServer::~TestFtpServer() {
+TestFtpServer::~TestFtpServer()
+{
     kill();
 }
 
 void TestFtpServer::addAccount(const QString& user, const QString& password, const QString& homeDir,
-                               const QString& perm) {
+                               const QString& perm)
+{
     m_accounts.append(QJsonObject{{QStringLiteral("user"), user},
                                   {QStringLiteral("password"), password},
                                   {QStringLiteral("home"), homeDir},
                                   {QStringLiteral("perm"), perm}});
 }
 
-void TestFtpServer::addAnonymous(const QString& homeDir, const QString& perm) {
+void TestFtpServer::addAnonymous(const QString& homeDir, const QString& perm)
+{
     m_options[QStringLiteral("anonymous")] =
         QJsonObject{{QStringLiteral("home"), homeDir}, {QStringLiteral("perm"), perm}};
 }
 
-void TestFtpServer::setSilent(bool silent) {
+void TestFtpServer::setSilent(bool silent)
+{
     m_options[QStringLiteral("silent")] = silent;
 }
 
-void TestFtpServer::setReplyDelayMs(int ms) {
+void TestFtpServer::setReplyDelayMs(int ms)
+{
     m_options[QStringLiteral("reply_delay_ms")] = ms;
 }
 
-void TestFtpServer::setIdleTimeoutSeconds(int seconds) {
+void TestFtpServer::setIdleTimeoutSeconds(int seconds)
+{
     m_options[QStringLiteral("idle_timeout")] = seconds;
 }
 
-void TestFtpServer::setThrottleBytesPerSecond(int bytesPerSecond) {
+void TestFtpServer::setThrottleBytesPerSecond(int bytesPerSecond)
+{
     m_options[QStringLiteral("throttle_bytes_per_second")] = bytesPerSecond;
 }
 
-void TestFtpServer::setStallDownloads(bool stall) {
+void TestFtpServer::setStallDownloads(bool stall)
+{
     m_options[QStringLiteral("stall_downloads")] = stall;
 }
 
-void TestFtpServer::setNoRenameOverwrite(bool refuse) {
+void TestFtpServer::setNoRenameOverwrite(bool refuse)
+{
     m_options[QStringLiteral("no_rename_overwrite")] = refuse;
 }
 
-void TestFtpServer::disableCommand(const QString& word) {
+void TestFtpServer::disableCommand(const QString& word)
+{
     QJsonArray words = m_options.value(QStringLiteral("disabled_commands")).toArray();
     words.append(word);
     m_options[QStringLiteral("disabled_commands")] = words;
 }
 
-void TestFtpServer::crashOn(const QString& word, const QString& argumentContains, qint64 afterBytes) {
+void TestFtpServer::crashOn(const QString& word, const QString& argumentContains, qint64 afterBytes)
+{
     QJsonObject rule{{QStringLiteral("command"), word}};
     if (!argumentContains.isEmpty())
         rule[QStringLiteral("argument_contains")] = argumentContains;
@@ -80,25 +93,30 @@ void TestFtpServer::crashOn(const QString& word, const QString& argumentContains
     m_options[QStringLiteral("crash_on")] = rules;
 }
 
-void TestFtpServer::setStoreLimitBytes(qint64 bytes) {
+void TestFtpServer::setStoreLimitBytes(qint64 bytes)
+{
     m_options[QStringLiteral("store_limit_bytes")] = bytes;
 }
 
-void TestFtpServer::setReply(const QString& word, const QString& rawReply) {
+void TestFtpServer::setReply(const QString& word, const QString& rawReply)
+{
     QJsonObject replies = m_options.value(QStringLiteral("replies")).toObject();
     replies[word] = rawReply;
     m_options[QStringLiteral("replies")] = replies;
 }
 
-void TestFtpServer::setGreeting(const QString& rawGreeting) {
+void TestFtpServer::setGreeting(const QString& rawGreeting)
+{
     m_options[QStringLiteral("greeting")] = rawGreeting;
 }
 
-void TestFtpServer::setTls(bool required) {
+void TestFtpServer::setTls(bool required)
+{
     m_options[QStringLiteral("tls")] = QJsonObject{{QStringLiteral("required"), required}};
 }
 
-bool TestFtpServer::start() {
+bool TestFtpServer::start()
+{
     if (!m_workDir.isValid()) {
         m_error = QStringLiteral("no temporary folder for the server's files");
         return false;
@@ -147,30 +165,36 @@ bool TestFtpServer::start() {
     return true;
 }
 
-bool TestFtpServer::isRunning() const {
+bool TestFtpServer::isRunning() const
+{
     return m_process && m_process->state() == QProcess::Running;
 }
 
-QString TestFtpServer::errorText() const {
+QString TestFtpServer::errorText() const
+{
     return m_error;
 }
 
-int TestFtpServer::port() const {
+int TestFtpServer::port() const
+{
     return m_port;
 }
 
-QString TestFtpServer::url(const QString& user, const QString& password) const {
+QString TestFtpServer::url(const QString& user, const QString& password) const
+{
     // Built by concatenation: an encoded account holds '%' signs that QString::arg would take.
     return QStringLiteral("ftp://") + QString::fromLatin1(QUrl::toPercentEncoding(user)) + QLatin1Char(':') +
            QString::fromLatin1(QUrl::toPercentEncoding(password)) + QLatin1Char('@') + host() +
            QLatin1Char(':') + QString::number(m_port) + QLatin1Char('/');
 }
 
-QString TestFtpServer::url() const {
+QString TestFtpServer::url() const
+{
     return QStringLiteral("ftp://%1:%2/").arg(host()).arg(m_port);
 }
 
-void TestFtpServer::kill() {
+void TestFtpServer::kill()
+{
     if (!m_process)
         return;
     if (m_process->state() != QProcess::NotRunning) {
@@ -179,14 +203,16 @@ void TestFtpServer::kill() {
     }
 }
 
-QStringList TestFtpServer::commandLog() const {
+QStringList TestFtpServer::commandLog() const
+{
     QFile file(logPath(m_workDir));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-void TestFtpServer::clearCommandLog() {
+void TestFtpServer::clearCommandLog()
+{
     QFile file(logPath(m_workDir));
     if (file.exists())
         file.resize(0);

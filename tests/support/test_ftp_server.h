@@ -43,7 +43,7 @@ public:
     void setStoreLimitBytes(qint64 bytes);
     // The command `word` is answered with `rawReply` (CR LF added) and not carried out.
     void setReply(const QString& word, const QString& rawReply);
-    void setGreeting(const QString& rawGreeting);       // sent in place of the "220" greeting
+    void setGreeting(const QString& rawGreeting); // sent in place of the "220" greeting
     // Explicit TLS with a self-signed certificate that no client trusts; `required`
     // refuses plain-text logins.
     void setTls(bool required);

@@ -16,11 +16,14 @@ namespace tollvex::testing {
 class SigningKey {
 public:
     SigningKey()
-        : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free) {}
+        : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free)
+    {
+    }
     SigningKey(const SigningKey&) = delete;
     SigningKey& operator=(const SigningKey&) = delete;
 
-    QByteArray sign(const QByteArray& data) const {
+    QByteArray sign(const QByteArray& data) const
+    {
         std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
         QByteArray signature(64, '\0');
         size_t size = static_cast<size_t>(signature.size());
@@ -33,7 +36,8 @@ public:
     }
 
     // The 32 raw bytes of the public key, in base64.
-    QString rawBase64() const {
+    QString rawBase64() const
+    {
         QByteArray raw(32, '\0');
         size_t size = static_cast<size_t>(raw.size());
         EVP_PKEY_get_raw_public_key(m_key.get(), reinterpret_cast<unsigned char*>(raw.data()), &size);
@@ -41,7 +45,8 @@ public:
     }
 
     // The DER public key in base64: the line between BEGIN and END of the PEM file.
-    QString derBase64() const {
+    QString derBase64() const
+    {
         unsigned char* der = nullptr;
         const int size = i2d_PUBKEY(m_key.get(), &der);
         const QByteArray bytes(reinterpret_cast<const char*>(der), size);
@@ -50,7 +55,8 @@ public:
     }
 
     // Writes the public key as a PEM file and returns its path.
-    QString writePem(const QString& path) const {
+    QString writePem(const QString& path) const
+    {
         std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), &BIO_free);
         PEM_write_bio_PUBKEY(out.get(), m_key.get());
         char* text = nullptr;

@@ -32,24 +32,28 @@ const QByteArray NewClient = QByteArrayLiteral("#!/bin/sh\n# the current client\
 
 const RetryLimits Quick{3, 10ms};
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(bytes);
 }
 
-QByteArray sha256File(const QByteArray& bytes) {
+QByteArray sha256File(const QByteArray& bytes)
+{
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  Tollvex_Client.exe\n";
 }
 
 class UpdaterTest : public ::testing::Test {
 public: // the rows of the failure table arrange it
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(QDir().mkpath(siteFolder()));
         server.addAccount(QStringLiteral("qzcustomer"), QStringLiteral("mowlip"), siteHome.path(),
                           QStringLiteral("elr"));
@@ -64,16 +68,19 @@ public: // the rows of the failure table arrange it
     QString onSite(const QString& name) const { return siteFolder() + QLatin1Char('/') + name; }
     QString client() const { return install.filePath(QStringLiteral("Tollvex_Client")); }
 
-    void publish(const QByteArray& program) {
+    void publish(const QByteArray& program)
+    {
         writeFile(onSite(QStringLiteral("Tollvex_Client.exe")), program);
     }
-    void placeOldClient() {
+    void placeOldClient()
+    {
         writeFile(client(), OldClient);
         QFile::setPermissions(client(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // The starter runs the program it is given, as the desktop would, and waits for it.
-    Status update(RetryLimits limits = Quick) {
+    Status update(RetryLimits limits = Quick)
+    {
         UpdateRun run(
             config, boxes,
             [this](const QString& program, const QString& folder) {
@@ -90,12 +97,14 @@ public: // the rows of the failure table arrange it
     }
 
     // What ran last from the install folder: "old", "new", or "" when nothing ran.
-    QString whatRan() const {
+    QString whatRan() const
+    {
         return QString::fromLatin1(readFile(install.filePath(QStringLiteral("ran.txt")))).trimmed();
     }
 
     // Files in the install folder other than the client and its record: leftovers of a download.
-    QStringList leftovers() const {
+    QStringList leftovers() const
+    {
         QStringList names =
             QDir(install.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         names.removeAll(QStringLiteral("Tollvex_Client"));
@@ -103,7 +112,8 @@ public: // the rows of the failure table arrange it
         return names;
     }
 
-    void expectOldClientKept() {
+    void expectOldClientKept()
+    {
         EXPECT_EQ(readFile(client()), OldClient);
         EXPECT_TRUE(started.isEmpty());
         EXPECT_EQ(leftovers(), QStringList());
@@ -114,7 +124,8 @@ public: // the rows of the failure table arrange it
         EXPECT_EQ(whatRan(), QStringLiteral("old"));
     }
 
-    void expectOneUpdaterMessage(const QString& fragment) {
+    void expectOneUpdaterMessage(const QString& fragment)
+    {
         ASSERT_EQ(boxes.shown.size(), 1);
         const MessageBoxes::Message& shown = boxes.shown.first();
         EXPECT_EQ(shown.title, QStringLiteral("Updater"));
@@ -132,7 +143,8 @@ public: // the rows of the failure table arrange it
     QStringList started;
 };
 
-TEST_F(UpdaterTest, ReplacesTheClientAndStartsTheNewOne) {
+TEST_F(UpdaterTest, ReplacesTheClientAndStartsTheNewOne)
+{
     placeOldClient();
     publish(NewClient);
     writeFile(onSite(QStringLiteral("Tollvex_Client.exe.sha256")), sha256File(NewClient));
@@ -150,14 +162,16 @@ TEST_F(UpdaterTest, ReplacesTheClientAndStartsTheNewOne) {
         server.commandLog().join(QLatin1Char('\n')).contains(QStringLiteral("privateftp/qzcustomer")));
 }
 
-TEST_F(UpdaterTest, InstallsAndStartsTheClientWhenThereWasNone) {
+TEST_F(UpdaterTest, InstallsAndStartsTheClientWhenThereWasNone)
+{
     publish(NewClient);
     ASSERT_TRUE(update().ok());
     EXPECT_EQ(readFile(client()), NewClient);
     EXPECT_EQ(whatRan(), QStringLiteral("new"));
 }
 
-TEST_F(UpdaterTest, WithAKeyStartsOnlyAProgramSignedByIt) {
+TEST_F(UpdaterTest, WithAKeyStartsOnlyAProgramSignedByIt)
+{
     const SigningKey key;
     const SigningKey stranger;
     config.updatePublicKey = key.rawBase64();
@@ -210,7 +224,8 @@ struct FailedDownload {
 
 class UpdaterFailureTest : public UpdaterTest, public ::testing::WithParamInterface<FailedDownload> {};
 
-TEST_P(UpdaterFailureTest, KeepsTheOldClientSaysSoAndStartsNothing) {
+TEST_P(UpdaterFailureTest, KeepsTheOldClientSaysSoAndStartsNothing)
+{
     placeOldClient();
     GetParam().arrange(*this);
 
@@ -243,12 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailedDownload>& info) { return std::string(info.param.name); });
 
 // A file the rename cannot replace: a folder that holds a file stands where the client goes.
-void blockTheClientPlace(const QString& client) {
+void blockTheClientPlace(const QString& client)
+{
     ASSERT_TRUE(QDir().mkpath(client));
     writeFile(client + QStringLiteral("/busy"), "held");
 }
 
-TEST_F(UpdaterTest, RetriesAReplaceThatFailsForAWhile) {
+TEST_F(UpdaterTest, RetriesAReplaceThatFailsForAWhile)
+{
     publish(NewClient);
     blockTheClientPlace(client());
     QTimer release;
@@ -264,7 +281,8 @@ TEST_F(UpdaterTest, RetriesAReplaceThatFailsForAWhile) {
     EXPECT_EQ(whatRan(), QStringLiteral("new"));
 }
 
-TEST_F(UpdaterTest, WaitsForAFolderThatIsNotWritableForAWhile) {
+TEST_F(UpdaterTest, WaitsForAFolderThatIsNotWritableForAWhile)
+{
     if (geteuid() == 0)
         GTEST_SKIP()
             << "the administrator writes into read-only folders; the blocked replace above covers the retry";
@@ -286,7 +304,8 @@ TEST_F(UpdaterTest, WaitsForAFolderThatIsNotWritableForAWhile) {
     EXPECT_EQ(whatRan(), QStringLiteral("new"));
 }
 
-TEST_F(UpdaterTest, GivesUpOnAReplaceThatNeverSucceeds) {
+TEST_F(UpdaterTest, GivesUpOnAReplaceThatNeverSucceeds)
+{
     publish(NewClient);
     blockTheClientPlace(client());
 
@@ -301,7 +320,8 @@ TEST_F(UpdaterTest, GivesUpOnAReplaceThatNeverSucceeds) {
 }
 
 // The client's hand-over fetches the updater from the directory site the same way.
-TEST_F(UpdaterTest, HandOverFetchesAVerifiedUpdater) {
+TEST_F(UpdaterTest, HandOverFetchesAVerifiedUpdater)
+{
     const SigningKey key;
     config.updatePublicKey = key.writePem(install.filePath(QStringLiteral("release.pub.pem")));
     const QByteArray updater = QByteArrayLiteral("#!/bin/sh\necho updater\n");

@@ -28,7 +28,8 @@ protected:
     SigningKey key;
 };
 
-TEST_F(SignatureTest, AcceptsAGoodSignatureWithTheKeyInEveryForm) {
+TEST_F(SignatureTest, AcceptsAGoodSignatureWithTheKeyInEveryForm)
+{
     const QByteArray signature = key.sign(Program);
     const QString pem = key.writePem(dir.filePath(QStringLiteral("release.pub.pem")));
     for (const QString& form :
@@ -38,7 +39,8 @@ TEST_F(SignatureTest, AcceptsAGoodSignatureWithTheKeyInEveryForm) {
     }
 }
 
-TEST_F(SignatureTest, RefusesWhatTheKeyDidNotSign) {
+TEST_F(SignatureTest, RefusesWhatTheKeyDidNotSign)
+{
     const SigningKey otherKey;
     QByteArray changed = Program;
     changed[5] = 'e';
@@ -64,7 +66,8 @@ TEST_F(SignatureTest, RefusesWhatTheKeyDidNotSign) {
     }
 }
 
-TEST_F(SignatureTest, NamesTheSettingWhenTheKeyCannotBeRead) {
+TEST_F(SignatureTest, NamesTheSettingWhenTheKeyCannotBeRead)
+{
     const QString rsaPem = dir.filePath(QStringLiteral("rsa.pem"));
     QFile rsa(rsaPem);
     ASSERT_TRUE(rsa.open(QIODevice::WriteOnly));
@@ -82,7 +85,8 @@ TEST_F(SignatureTest, NamesTheSettingWhenTheKeyCannotBeRead) {
 }
 
 // The one command the hosting service signs a release with must give what we accept.
-TEST_F(SignatureTest, AcceptsAReleaseSignedWithTheOpensslCommand) {
+TEST_F(SignatureTest, AcceptsAReleaseSignedWithTheOpensslCommand)
+{
     const QString openssl = QStringLiteral("/usr/bin/openssl");
     if (!QFileInfo(openssl).isExecutable())
         GTEST_SKIP() << "no openssl command on this machine";
@@ -112,7 +116,8 @@ TEST_F(SignatureTest, AcceptsAReleaseSignedWithTheOpensslCommand) {
     EXPECT_TRUE(checked.ok()) << checked.error().message.toStdString();
 }
 
-TEST(ChecksumTest, ComparesTheFirstWordWithTheSha256OfTheProgram) {
+TEST(ChecksumTest, ComparesTheFirstWordWithTheSha256OfTheProgram)
+{
     const QByteArray digest = QCryptographicHash::hash(Program, QCryptographicHash::Sha256).toHex();
     const struct {
         const char* row;
@@ -140,7 +145,8 @@ TEST(ChecksumTest, ComparesTheFirstWordWithTheSha256OfTheProgram) {
     }
 }
 
-TEST(ProgramFolderTest, NamesTheProgramsAndChecksTheFolderCanTakeFiles) {
+TEST(ProgramFolderTest, NamesTheProgramsAndChecksTheFolderCanTakeFiles)
+{
     QTemporaryDir dir;
     EXPECT_EQ(ProgramPath(dir.path(), QStringLiteral("updater")), dir.filePath(QStringLiteral("updater")));
     AppConfig config;
