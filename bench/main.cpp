@@ -12,9 +12,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
-#include <optional>
 #include <vector>
 
 using namespace tollvex;
@@ -82,7 +80,7 @@ struct Series {
             worst = std::max(worst, s.workMs);
         return worst;
     }
-    // The counts of the run with the median time; runs of one scenario count the same.
+    // The counts of the first timed run; countsVary() tells when the runs differ (marked *).
     FtpCounters counters() const { return samples.front().counters; }
     bool countsVary() const
     {
@@ -359,7 +357,7 @@ int main(int argc, char** argv)
                      20);
                 if (!baseline && results[rtt][s.id].count(true)) {
                     const Stats b = results[rtt][s.id][true].times();
-                    cell(fixed(b.median / t.median, 2) + QStringLiteral("x faster"), 20);
+                    cell(fixed(b.median / t.median, 2) + QStringLiteral("x"), 20);
                 } else {
                     cell(QString(), 20);
                 }

@@ -13,16 +13,22 @@ namespace tollvex {
 class CurlHandle {
 public:
     CurlHandle()
-        : m_curl(curl_easy_init()) {}
-    ~CurlHandle() {
+        : m_curl(curl_easy_init())
+    {
+    }
+    ~CurlHandle()
+    {
         if (m_curl)
             curl_easy_cleanup(m_curl);
     }
     CurlHandle(const CurlHandle&) = delete;
     CurlHandle& operator=(const CurlHandle&) = delete;
     CurlHandle(CurlHandle&& other) noexcept
-        : m_curl(std::exchange(other.m_curl, nullptr)) {}
-    CurlHandle& operator=(CurlHandle&& other) noexcept {
+        : m_curl(std::exchange(other.m_curl, nullptr))
+    {
+    }
+    CurlHandle& operator=(CurlHandle&& other) noexcept
+    {
         std::swap(m_curl, other.m_curl);
         return *this;
     }
@@ -39,16 +45,22 @@ private:
 class CurlMultiHandle {
 public:
     CurlMultiHandle()
-        : m_multi(curl_multi_init()) {}
-    ~CurlMultiHandle() {
+        : m_multi(curl_multi_init())
+    {
+    }
+    ~CurlMultiHandle()
+    {
         if (m_multi)
             curl_multi_cleanup(m_multi);
     }
     CurlMultiHandle(const CurlMultiHandle&) = delete;
     CurlMultiHandle& operator=(const CurlMultiHandle&) = delete;
     CurlMultiHandle(CurlMultiHandle&& other) noexcept
-        : m_multi(std::exchange(other.m_multi, nullptr)) {}
-    CurlMultiHandle& operator=(CurlMultiHandle&& other) noexcept {
+        : m_multi(std::exchange(other.m_multi, nullptr))
+    {
+    }
+    CurlMultiHandle& operator=(CurlMultiHandle&& other) noexcept
+    {
         std::swap(m_multi, other.m_multi);
         return *this;
     }
@@ -68,14 +80,18 @@ public:
     CurlStringList(const CurlStringList&) = delete;
     CurlStringList& operator=(const CurlStringList&) = delete;
     CurlStringList(CurlStringList&& other) noexcept
-        : m_list(std::exchange(other.m_list, nullptr)) {}
-    CurlStringList& operator=(CurlStringList&& other) noexcept {
+        : m_list(std::exchange(other.m_list, nullptr))
+    {
+    }
+    CurlStringList& operator=(CurlStringList&& other) noexcept
+    {
         std::swap(m_list, other.m_list);
         return *this;
     }
 
     // False when memory ran out; the list is then unchanged.
-    bool append(const QByteArray& text) {
+    bool append(const QByteArray& text)
+    {
         curl_slist* grown = curl_slist_append(m_list, text.constData());
         if (!grown)
             return false;

@@ -24,9 +24,12 @@ namespace tollvex {
 class FtpChannel::Worker {
 public:
     Worker()
-        : m_thread([this] { serve(); }) {}
+        : m_thread([this] { serve(); })
+    {
+    }
 
-    ~Worker() {
+    ~Worker()
+    {
         m_abandon = true;
         {
             const std::lock_guard lock(m_mutex);
@@ -36,7 +39,8 @@ public:
         m_thread.join();
     }
 
-    void post(std::function<void(FtpSession&)> job) {
+    void post(std::function<void(FtpSession&)> job)
+    {
         {
             const std::lock_guard lock(m_mutex);
             m_jobs.push_back(std::move(job));
@@ -60,7 +64,8 @@ public:
     FtpLiveCounters counters;
 
 private:
-    void serve() {
+    void serve()
+    {
         FtpSession session(counters, m_abandon);
         for (;;) {
             std::function<void(FtpSession&)> job;
@@ -86,13 +91,16 @@ private:
 
 FtpChannel::FtpChannel(QObject* parent)
     : QObject(parent)
-    , m_worker(std::make_unique<Worker>()) {}
+    , m_worker(std::make_unique<Worker>())
+{
+}
 
 // The worker is joined before the QObject part goes, so no outcome can arrive for a
 // channel that no longer exists; outcomes already queued are dropped with it.
 FtpChannel::~FtpChannel() = default;
 
-void FtpChannel::setUrl(const QString& url) {
+void FtpChannel::setUrl(const QString& url)
+{
     Worker& w = *m_worker;
     ++w.generation;
     Result<FtpSite> parsed = ParseFtpUrl(url);
@@ -107,45 +115,54 @@ void FtpChannel::setUrl(const QString& url) {
     w.folder = w.site.folder;
 }
 
-QString FtpChannel::url() const {
+QString FtpChannel::url() const
+{
     return m_worker->siteError.isEmpty() ? DescribeFtpSite(m_worker->site) : QString();
 }
 
-void FtpChannel::setProtocol(Protocol protocol) {
+void FtpChannel::setProtocol(Protocol protocol)
+{
     m_worker->site.secure = protocol == Protocol::Ftps;
 }
 
-void FtpChannel::setRemotePort(int port) {
+void FtpChannel::setRemotePort(int port)
+{
     if (port >= 1 && port <= 65535)
         m_worker->site.port = port;
     else
         m_worker->siteError = QStringLiteral("The FTP port %1 is not a number from 1 to 65535.").arg(port);
 }
 
-void FtpChannel::setUserName(const QString& user) {
+void FtpChannel::setUserName(const QString& user)
+{
     m_worker->site.user = user.toUtf8();
     m_worker->site.hasAccount = !user.isEmpty();
 }
 
-void FtpChannel::setPassword(const QString& password) {
+void FtpChannel::setPassword(const QString& password)
+{
     m_worker->site.password = password.toUtf8();
 }
 
 void FtpChannel::setAccessType(int) {}
 
-void FtpChannel::setRequestTimeout(int seconds) {
+void FtpChannel::setRequestTimeout(int seconds)
+{
     m_worker->timeoutSeconds = seconds > 0 ? seconds : 60;
 }
 
-void FtpChannel::setTlsMode(TlsMode mode) {
+void FtpChannel::setTlsMode(TlsMode mode)
+{
     m_worker->tls = mode;
 }
 
-void FtpChannel::setReuseConnections(bool reuse) {
+void FtpChannel::setReuseConnections(bool reuse)
+{
     m_worker->reuse = reuse;
 }
 
-bool FtpChannel::Execute(const QString& operation) {
+bool FtpChannel::Execute(const QString& operation)
+{
     Worker& w = *m_worker;
     if (w.busy)
         return false;
@@ -183,11 +200,13 @@ bool FtpChannel::Execute(const QString& operation) {
     return true;
 }
 
-bool FtpChannel::StillExecuting() const {
+bool FtpChannel::StillExecuting() const
+{
     return m_worker->busy;
 }
 
-QString FtpChannel::GetChunk(int size) {
+QString FtpChannel::GetChunk(int size)
+{
     Worker& w = *m_worker;
     if (size <= 0)
         return {};
@@ -197,21 +216,25 @@ QString FtpChannel::GetChunk(int size) {
     return QString::fromLatin1(chunk);
 }
 
-Status FtpChannel::lastResult() const {
+Status FtpChannel::lastResult() const
+{
     return m_worker->last;
 }
 
-FtpCounters FtpChannel::counters() const {
+FtpCounters FtpChannel::counters() const
+{
     const FtpLiveCounters& c = m_worker->counters;
     return {c.commandsSent.load(), c.connectionsOpened.load(), c.transfers.load(), c.bytesReceived.load(),
             c.bytesSent.load()};
 }
 
-QString FtpChannel::currentFolder() const {
+QString FtpChannel::currentFolder() const
+{
     return m_worker->folder;
 }
 
-Status RunFtpCommand(FtpChannel& channel, const QString& operation) {
+Status RunFtpCommand(FtpChannel& channel, const QString& operation)
+{
     if (channel.StillExecuting())
         return Error{
             QStringLiteral("The FTP operation \"%1\" was not started: the previous one is still running.")

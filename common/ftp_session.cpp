@@ -19,24 +19,28 @@ namespace {
 const QString UploadSuffix = QStringLiteral(".tollvex-upload");
 const QString AsideSuffix = QStringLiteral(".tollvex-old");
 
-QByteArray remoteBytes(const QString& name) {
+QByteArray remoteBytes(const QString& name)
+{
     return name.toLatin1();
 }
 
-QString siteName(const FtpSite& site) {
+QString siteName(const FtpSite& site)
+{
     const int defaultPort = site.secure ? 990 : 21;
     return site.effectivePort() == defaultPort
                ? site.host
                : site.host + QLatin1Char(':') + QString::number(site.effectivePort());
 }
 
-QString folderName(const QString& folder) {
+QString folderName(const QString& folder)
+{
     return folder.isEmpty() ? QStringLiteral("the login folder") : QStringLiteral("the folder ") + folder;
 }
 
 // A request that failed this way on a reused connection most likely met a connection the
 // server had closed while it was idle; a new connection is worth one more try.
-bool looksLikeDroppedConnection(CURLcode code, long reply) {
+bool looksLikeDroppedConnection(CURLcode code, long reply)
+{
     switch (code) {
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
@@ -49,7 +53,8 @@ bool looksLikeDroppedConnection(CURLcode code, long reply) {
 }
 
 // Splits "a/b/c" into "a/b/" and "c"; a bare name has no folder part.
-std::pair<QString, QString> splitFolder(const QString& path) {
+std::pair<QString, QString> splitFolder(const QString& path)
+{
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return {path.left(slash + 1), path.mid(slash + 1)};
 }
@@ -57,8 +62,11 @@ std::pair<QString, QString> splitFolder(const QString& path) {
 class OptionSetter {
 public:
     explicit OptionSetter(CURL* curl)
-        : m_curl(curl) {}
-    template <typename T> void set(CURLoption option, T value) {
+        : m_curl(curl)
+    {
+    }
+    template <typename T> void set(CURLoption option, T value)
+    {
         if (m_result == CURLE_OK)
             m_result = curl_easy_setopt(m_curl, option, value);
     }
@@ -73,11 +81,14 @@ private:
 
 FtpSession::FtpSession(FtpLiveCounters& counters, const std::atomic<bool>& abandon)
     : m_counters(counters)
-    , m_abandon(abandon) {}
+    , m_abandon(abandon)
+{
+}
 
 FtpSession::~FtpSession() = default;
 
-FtpOutcome FtpSession::run(const FtpJob& job) {
+FtpOutcome FtpSession::run(const FtpJob& job)
+{
     FtpOutcome outcome{Status{}, {}, job.folder};
     switch (job.operation.kind) {
     case FtpOperation::Kind::ChangeFolder:
@@ -110,7 +121,8 @@ FtpOutcome FtpSession::run(const FtpJob& job) {
     return outcome;
 }
 
-Status FtpSession::changeFolder(const FtpJob& job, QString& folder) {
+Status FtpSession::changeFolder(const FtpJob& job, QString& folder)
+{
     const QString target = ResolveFtpFolder(job.folder, job.operation.remote);
     // One CWD proves the folder exists; the current folder changes only when it does.
     Request request;
@@ -127,7 +139,8 @@ Status FtpSession::changeFolder(const FtpJob& job, QString& folder) {
     return {};
 }
 
-Status FtpSession::get(const FtpJob& job) {
+Status FtpSession::get(const FtpJob& job)
+{
     const QString path = JoinFtpPath(job.folder, job.operation.remote);
     const QString& local = job.operation.local;
     const QString action = QStringLiteral("Downloading %1 from %2").arg(path, siteName(job.site));
@@ -158,7 +171,8 @@ Status FtpSession::get(const FtpJob& job) {
     return {};
 }
 
-Status FtpSession::put(const FtpJob& job) {
+Status FtpSession::put(const FtpJob& job)
+{
     const QString& local = job.operation.local;
     const QString path = JoinFtpPath(job.folder, job.operation.remote);
     const auto [folder, name] = splitFolder(path);
@@ -210,8 +224,9 @@ Status FtpSession::put(const FtpJob& job) {
             return {};
         }
         runQuote({"*DELE " + remoteBytes(temporary)});
-        return Error{action + QStringLiteral(" failed: the server refused to put the new file in place of the old "
-                                             "one, which was left as it was.")};
+        return Error{action +
+                     QStringLiteral(" failed: the server refused to put the new file in place of the old "
+                                    "one, which was left as it was.")};
     }
     if (done)
         return {};
@@ -245,7 +260,8 @@ bool FtpSession::putInPlaceSteppingAside(const std::function<bool(std::vector<QB
     return true;
 }
 
-Status FtpSession::rename(const FtpJob& job) {
+Status FtpSession::rename(const FtpJob& job)
+{
     const QString action =
         QStringLiteral("Renaming %1 to %2 in %3 on %4")
             .arg(job.operation.remote, job.operation.newName, folderName(job.folder), siteName(job.site));
@@ -264,7 +280,8 @@ Status FtpSession::rename(const FtpJob& job) {
     return {};
 }
 
-Status FtpSession::list(const FtpJob& job, QByteArray& listing) {
+Status FtpSession::list(const FtpJob& job, QByteArray& listing)
+{
     const QString action = QStringLiteral("Listing %1 on %2").arg(folderName(job.folder), siteName(job.site));
     const QString key = siteKey(job);
     Failure failure;
@@ -311,8 +328,8 @@ Status FtpSession::list(const FtpJob& job, QByteArray& listing) {
     return {};
 }
 
-Status FtpSession::perform(const FtpJob& job, const Request& request, const QString& action,
-                           Failure& failure) {
+Status FtpSession::perform(const FtpJob& job, const Request& request, const QString& action, Failure& failure)
+{
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (request.prepare) {
             if (Status ready = request.prepare(); !ready)
@@ -333,7 +350,8 @@ Status FtpSession::perform(const FtpJob& job, const Request& request, const QStr
 }
 
 CURLcode FtpSession::performOnce(const FtpJob& job, const Request& request, bool freshConnection,
-                                 Failure& failure) {
+                                 Failure& failure)
+{
     if (!m_curl)
         m_curl = CurlHandle();
     if (!m_curl) {
@@ -360,7 +378,8 @@ CURLcode FtpSession::performOnce(const FtpJob& job, const Request& request, bool
 // socket to watch and no timer set (right after an EPSV reply that arrived at once), and its
 // loop then sleeps a whole second before it connects the data connection. Here such a wait
 // lasts a millisecond.
-CURLcode FtpSession::transfer() {
+CURLcode FtpSession::transfer()
+{
     if (!m_multi)
         m_multi = CurlMultiHandle();
     CURLM* multi = m_multi.get();
@@ -411,7 +430,8 @@ CURLcode FtpSession::transfer() {
 }
 
 CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool freshConnection,
-                               const CurlStringList& quote) {
+                               const CurlStringList& quote)
+{
     CURL* curl = m_curl.get();
     // Reset keeps the live connection: the next request reuses it.
     curl_easy_reset(curl);
@@ -481,7 +501,8 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
     return o.result();
 }
 
-Error FtpSession::describe(const QString& action, const FtpJob& job, const Failure& failure) const {
+Error FtpSession::describe(const QString& action, const FtpJob& job, const Failure& failure) const
+{
     QString cause;
     switch (failure.code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -552,11 +573,13 @@ Error FtpSession::describe(const QString& action, const FtpJob& job, const Failu
     return Error{action + QStringLiteral(" failed: ") + cause + QLatin1Char('.')};
 }
 
-QString FtpSession::siteKey(const FtpJob& job) const {
+QString FtpSession::siteKey(const FtpJob& job) const
+{
     return job.site.host + QLatin1Char(':') + QString::number(job.site.effectivePort());
 }
 
-size_t FtpSession::onWrite(char* data, size_t size, size_t count, void* self) {
+size_t FtpSession::onWrite(char* data, size_t size, size_t count, void* self)
+{
     auto* session = static_cast<FtpSession*>(self);
     const size_t bytes = size * count;
     session->m_counters.bytesReceived += bytes;
@@ -566,7 +589,8 @@ size_t FtpSession::onWrite(char* data, size_t size, size_t count, void* self) {
     return written == static_cast<qint64>(bytes) ? bytes : 0;
 }
 
-size_t FtpSession::onRead(char* data, size_t size, size_t count, void* self) {
+size_t FtpSession::onRead(char* data, size_t size, size_t count, void* self)
+{
     auto* session = static_cast<FtpSession*>(self);
     if (!session->m_source)
         return 0;
@@ -577,7 +601,8 @@ size_t FtpSession::onRead(char* data, size_t size, size_t count, void* self) {
     return static_cast<size_t>(read);
 }
 
-int FtpSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+int FtpSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self)
+{
     auto* session = static_cast<FtpSession*>(self);
     const QByteArray text = QByteArray::fromRawData(data, static_cast<qsizetype>(size));
     if (type == CURLINFO_HEADER_OUT) {
@@ -597,11 +622,13 @@ int FtpSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, void
     return 0;
 }
 
-int FtpSession::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int FtpSession::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
     return static_cast<FtpSession*>(self)->m_abandon ? 1 : 0;
 }
 
-long FtpSession::onChunkBegin(const void* info, void* self, int) {
+long FtpSession::onChunkBegin(const void* info, void* self, int)
+{
     auto* session = static_cast<FtpSession*>(self);
     const auto* file = static_cast<const curl_fileinfo*>(info);
     if (session->m_found && file->filename) {
