@@ -120,20 +120,28 @@ void ClearSettings(SettingsPanel& panel)
     c.restart_limit->clear();
 }
 
-void LockSettings(SettingsPanel& panel)
+// The controls from the series list to the rating rows, in the order both panel-wide
+// operations enable or disable them.
+static void setServerAndRatingControlsEnabled(SettingsPanel& panel, bool enabled)
 {
     const SettingsControls& c = panel.controls();
     for (QWidget* control : std::initializer_list<QWidget*>{
              c.ListSerie, c.Text_MP, c.Text_PWacess, c.Text_PWboss, c.Text_PWadmin, c.Check_Latency,
              c.Text_Latency, c.Check_chatfilter, c.Option_LapFormat[0], c.Option_LapFormat[1],
              c.OptionDateformat[0], c.OptionDateformat[1], c.Check_LPI, c.rtg_min_LPI})
-        control->setEnabled(false);
+        control->setEnabled(enabled);
     for (RatingCategory category : RatingCategories) {
         const RatingRow row = panel.rating(category);
-        row.max->setEnabled(false);
-        row.min->setEnabled(false);
-        row.on->setEnabled(false);
+        row.max->setEnabled(enabled);
+        row.min->setEnabled(enabled);
+        row.on->setEnabled(enabled);
     }
+}
+
+void LockSettings(SettingsPanel& panel)
+{
+    setServerAndRatingControlsEnabled(panel, false);
+    const SettingsControls& c = panel.controls();
     for (QWidget* control : std::initializer_list<QWidget*>{
              c.Leave_Timeout, c.OptionSierra[0], c.OptionSierra[1], c.BoxInvite, c.BoxMuzzle, c.open_server})
         control->setEnabled(false);
@@ -143,18 +151,8 @@ void LockSettings(SettingsPanel& panel)
 
 void UnlockSettings(SettingsPanel& panel)
 {
+    setServerAndRatingControlsEnabled(panel, true);
     const SettingsControls& c = panel.controls();
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             c.ListSerie, c.Text_MP, c.Text_PWacess, c.Text_PWboss, c.Text_PWadmin, c.Check_Latency,
-             c.Text_Latency, c.Check_chatfilter, c.Option_LapFormat[0], c.Option_LapFormat[1],
-             c.OptionDateformat[0], c.OptionDateformat[1], c.Check_LPI, c.rtg_min_LPI})
-        control->setEnabled(true);
-    for (RatingCategory category : RatingCategories) {
-        const RatingRow row = panel.rating(category);
-        row.max->setEnabled(true);
-        row.min->setEnabled(true);
-        row.on->setEnabled(true);
-    }
     ApplyLpiRule(panel);
     for (QWidget* control : std::initializer_list<QWidget*>{c.Leave_Timeout, c.OptionSierra[0],
                                                             c.OptionSierra[1], c.BoxInvite, c.BoxMuzzle})
