@@ -8,7 +8,9 @@ target_compile_definitions(tollvex_build INTERFACE
     TOLLVEX_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     TOLLVEX_VERSION_PATCH=${PROJECT_VERSION_PATCH})
 if(TOLLVEX_SANITIZE)
-    target_compile_options(tollvex_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # A finding ends the program, so a test that provokes one fails.
+    target_compile_options(tollvex_build INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+                           -fno-omit-frame-pointer)
     target_link_options(tollvex_build INTERFACE -fsanitize=address,undefined)
 endif()
 
