@@ -35,7 +35,8 @@ struct Seen {
 };
 
 // Asks through the real dialog; `act` answers it once it is shown.
-TrustAnswer askWith(const CertificateQuestion& q, Seen& seen, const std::function<void(CertificateDialog*)>& act)
+TrustAnswer askWith(const CertificateQuestion& q, Seen& seen,
+                    const std::function<void(CertificateDialog*)>& act)
 {
     QObject watch;
     WhenModalOpens(&watch, QStringLiteral("CertificateDialog"), [&](QWidget* widget) {
@@ -60,8 +61,9 @@ TEST(CertificateDialog, ShowsAnUnknownCertificateAndAnswersByItsButtons)
 {
     const CertificateQuestion q = question({});
     Seen seen;
-    EXPECT_EQ(askWith(q, seen, [](CertificateDialog* d) { QTest::mouseClick(d->trustAlways(), Qt::LeftButton); }),
-              TrustAnswer::Always);
+    EXPECT_EQ(
+        askWith(q, seen, [](CertificateDialog* d) { QTest::mouseClick(d->trustAlways(), Qt::LeftButton); }),
+        TrustAnswer::Always);
     EXPECT_EQ(seen.title, QStringLiteral("Unknown certificate"));
     for (const QString& shown :
          {q.hostPort, q.certificate.subject, q.certificate.issuer, QStringLiteral("2030-01-02 03:04:05 UTC"),
@@ -70,8 +72,9 @@ TEST(CertificateDialog, ShowsAnUnknownCertificateAndAnswersByItsButtons)
     EXPECT_EQ(seen.subjectFormat, Qt::PlainText);
     EXPECT_EQ(seen.defaultButton, QStringLiteral("Trust once"));
 
-    EXPECT_EQ(askWith(q, seen, [](CertificateDialog* d) { QTest::mouseClick(d->trustOnce(), Qt::LeftButton); }),
-              TrustAnswer::Once);
+    EXPECT_EQ(
+        askWith(q, seen, [](CertificateDialog* d) { QTest::mouseClick(d->trustOnce(), Qt::LeftButton); }),
+        TrustAnswer::Once);
     EXPECT_EQ(askWith(q, seen, [](CertificateDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }),
               TrustAnswer::Cancel);
 }

@@ -3,8 +3,10 @@
 #include "fault_support.h"
 
 #include "tests/support/test_certificates.h"
+#include "updater/update_run.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -160,6 +162,83 @@ TEST_F(CertificateRoad, ACancelledCertificateForAServerShowsErrorUntilTrusted)
     ASSERT_TRUE(WaitUntil([&] { return m.listQZ->isEnabled(); }));
     EXPECT_EQ(h.certificates().asked.size(), 2);
     EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Close")) << Shown(h.boxes().shown);
+}
+
+// The updater has nobody to ask: a certificate passes only when verified, pinned in the settings
+// file or trusted always in the client; otherwise the update stops with a clear message.
+TEST_F(CertificateRoad, TheUpdaterTakesOnlyCertificatesTrustedBeforehand)
+{
+    const QByteArray oldClient = "#!/bin/sh\n# in use\n";
+    const QByteArray newClient = "#!/bin/sh\n# new\n";
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("privateftp/qzcustomer"));
+    ClientHarness::writeFile(folder + QStringLiteral("/Tollvex_Client.exe"), newClient);
+    ClientHarness::writeFile(folder + QStringLiteral("/Tollvex_Client.exe.sha256"),
+                             QCryptographicHash::hash(newClient, QCryptographicHash::Sha256).toHex() + "\n");
+    TestFtpServer download;
+    download.addAccount(QStringLiteral("qzcustomer"), QStringLiteral("d-pass"), home.path(),
+                        QStringLiteral("elr"));
+    download.setTlsCertificate(certificates.certificate(QStringLiteral("site")),
+                               certificates.key(QStringLiteral("site")));
+    ASSERT_TRUE(download.start()) << download.errorText().toStdString();
+    const QString pin = certificates.pin(QStringLiteral("site"));
+
+    const struct {
+        const char* name;
+        bool pinnedInSettingsFile;
+        bool trustedInClient;
+    } cases[] = {{"pinned in the settings file", true, false},
+                 {"trusted always in the client", false, true},
+                 {"not trusted", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir install;
+        ClientHarness::writeFile(install.filePath(QStringLiteral("Tollvex_Client")), oldClient);
+        AppConfig config;
+        config.download = {download.host(), download.port(), QStringLiteral("qzcustomer"),
+                           QStringLiteral("d-pass")};
+        config.tls = TlsMode::Try;
+        config.transferTimeoutSeconds = 10;
+        config.userSettingsFile = install.filePath(QStringLiteral("user-settings.ini"));
+        if (c.pinnedInSettingsFile)
+            config.pinned = {{site(download), pin}};
+        if (c.trustedInClient) {
+            ScriptedCertificateQuestions asked;
+            asked.answers = {TrustAnswer::Always};
+            UserSettings store(config.userSettingsFile);
+            PeerCertificate presented;
+            presented.sha256 = QByteArray(32, '\x11');
+            presented.publicKeySha256 = QByteArray::fromBase64(pin.mid(8).toLatin1());
+            ASSERT_TRUE(CertificateTrust({}, {}, &store, &asked).admit(site(download), presented));
+        }
+        ScriptedMessageBoxes boxes;
+        QStringList started;
+        download.clearCommandLog();
+        UpdateRun run(
+            config, boxes,
+            [&](const QString& program, const QString&) {
+                started << program;
+                return Status{};
+            },
+            install.path(), RetryLimits{1, std::chrono::milliseconds(0)});
+
+        const Status outcome = run.run();
+        if (c.pinnedInSettingsFile || c.trustedInClient) {
+            EXPECT_TRUE(outcome) << Shown(boxes.shown);
+            EXPECT_EQ(ClientHarness::readFile(install.filePath(QStringLiteral("Tollvex_Client"))), newClient);
+            continue;
+        }
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(started, QStringList{});
+        EXPECT_EQ(ClientHarness::readFile(install.filePath(QStringLiteral("Tollvex_Client"))), oldClient);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        const QString message = boxes.shown[0].text;
+        EXPECT_TRUE(message.contains(certificates.fingerprint(QStringLiteral("site"))) &&
+                    message.contains(QStringLiteral("[transfer] ca_file")) &&
+                    message.contains(QStringLiteral("was not changed")))
+            << message.toStdString();
+        EXPECT_EQ(logins(download), QStringList{});
+    }
 }
 
 } // namespace
