@@ -176,6 +176,7 @@ bool FtpChannel::Execute(const QString& operation)
         return false;
     w.data.clear();
     w.readPosition = 0;
+    w.lastRefusedCertificate = false;
 
     Result<FtpOperation> parsed = ParseFtpOperation(operation);
     if (!parsed || !w.siteError.isEmpty()) {

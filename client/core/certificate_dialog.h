@@ -19,7 +19,6 @@ public:
     TrustAnswer answer() const { return m_answer; }
     QPushButton* trustAlways() const { return m_trustAlways; }
     QPushButton* trustOnce() const { return m_trustOnce; }
-    QPushButton* cancel() const { return m_cancel; }
 
 private:
     void finishWith(TrustAnswer answer);
