@@ -1,5 +1,6 @@
 #include "client/auxiliary/folder_shortcut.h"
 #include "client/auxiliary/system_info.h"
+#include "client/core/certificate_dialog.h"
 #include "client/core/main_window.h"
 #include "common/app_config.h"
 #include "platform/message_boxes.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    tollvex::DesktopCertificateQuestions certificates;
     tollvex::DesktopClipboard clipboard;
     tollvex::UserSettings userSettings(config.value().userSettingsFile);
     tollvex::Registry registry;
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
 
     tollvex::ClientServices services;
     services.boxes = &boxes;
+    services.certificates = &certificates;
     services.clipboard = &clipboard;
     services.userSettings = &userSettings;
     services.registry = &registry;
@@ -54,6 +57,7 @@ int main(int argc, char** argv)
 
     tollvex::Form1 window(services);
     boxes.setParent(&window);
+    certificates.setParent(&window);
     if (!window.startUp())
         return 1;
     window.show();

@@ -1,11 +1,15 @@
 #include "app_config.h"
 
+#include "peer_certificate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace tollvex {
 
@@ -21,8 +25,11 @@ struct Entry {
 };
 
 using Entries = std::map<QString, Entry>; // "section/key"
+// Keys that may stand on several lines; their values add up over every file read.
+using Repeated = std::map<QString, std::vector<Entry>>;
+const QStringList RepeatedKeys = {QStringLiteral("transfer/pinned")};
 
-Status readIni(const QString& path, Entries& entries)
+Status readIni(const QString& path, Entries& entries, Repeated& repeated)
 {
     QFile file(path);
     if (!file.exists())
@@ -49,8 +56,12 @@ Status readIni(const QString& path, Entries& entries)
                              .arg(path)
                              .arg(number)};
         }
-        const QString key = line.left(equals).trimmed().toLower();
-        entries[section + QLatin1Char('/') + key] = Entry{line.mid(equals + 1).trimmed(), path, number};
+        const QString key = section + QLatin1Char('/') + line.left(equals).trimmed().toLower();
+        const Entry entry{line.mid(equals + 1).trimmed(), path, number};
+        if (RepeatedKeys.contains(key))
+            repeated[key].push_back(entry);
+        else
+            entries[key] = entry;
     }
     return {};
 }
@@ -63,10 +74,30 @@ Error badValue(const QString& name, const Entry& entry, const QString& expected)
                      .arg(entry.value, name, expected)};
 }
 
+// "host:port=sha256//<base64>"; the key must be a SHA-256 digest (32 bytes).
+std::optional<PinnedKey> readPin(const QString& text)
+{
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    const QString site = text.left(equals).trimmed();
+    const QString pin = text.mid(equals + 1).trimmed();
+    const qsizetype colon = site.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = site.mid(colon + 1).toInt(&ok);
+    if (equals < 0 || colon <= 0 || !ok || port < 1 || port > 65535 ||
+        !pin.startsWith(QLatin1String("sha256//")))
+        return std::nullopt;
+    const auto key =
+        QByteArray::fromBase64Encoding(pin.mid(8).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!key || key.decoded.size() != 32)
+        return std::nullopt;
+    return PinnedKey{site.left(colon).toLower() + QLatin1Char(':') + QString::number(port), pin};
+}
+
 class Reader {
 public:
-    explicit Reader(const Entries& entries)
+    Reader(const Entries& entries, const Repeated& repeated)
         : m_entries(entries)
+        , m_repeated(repeated)
     {
     }
 
@@ -127,15 +158,55 @@ public:
             m_error =
                 badValue(QString::fromLatin1(name), *e, QStringLiteral("one of off, try or require")).message;
     }
+    // A file of PEM certificates; a relative path is taken from the settings file's folder.
+    void certificates(const char* name, QString& target)
+    {
+        const Entry* e = find(name);
+        if (!e || !m_error.isEmpty())
+            return;
+        if (e->value.isEmpty()) {
+            target.clear();
+            return;
+        }
+        const QString path = QFileInfo(e->file).absoluteDir().absoluteFilePath(e->value);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !ReadPeerCertificatePem(file.read(MaxCertificateFileBytes))) {
+            m_error = badValue(QString::fromLatin1(name), *e,
+                               QStringLiteral("a readable file of certificates in PEM form"))
+                          .message;
+            return;
+        }
+        target = path;
+    }
+    void pins(const char* name, QList<PinnedKey>& target)
+    {
+        const auto it = m_repeated.find(QString::fromLatin1(name));
+        if (it == m_repeated.end())
+            return;
+        for (const Entry& e : it->second) {
+            if (!m_error.isEmpty())
+                return;
+            if (const std::optional<PinnedKey> pin = readPin(e.value))
+                target.append(*pin);
+            else
+                m_error =
+                    badValue(QString::fromLatin1(name), e,
+                             QStringLiteral("of the form host:port=sha256//<base64 of a SHA-256 digest>"))
+                        .message;
+        }
+    }
     const QString& error() const { return m_error; }
 
 private:
+    static constexpr qint64 MaxCertificateFileBytes = 16 * 1024 * 1024;
+
     const Entry* find(const char* name) const
     {
         const auto it = m_entries.find(QString::fromLatin1(name));
         return it == m_entries.end() ? nullptr : &it->second;
     }
     const Entries& m_entries;
+    const Repeated& m_repeated;
     QString m_error;
 };
 
@@ -159,13 +230,14 @@ QStringList AppConfigFiles()
 Result<AppConfig> LoadAppConfigFrom(const QStringList& files)
 {
     Entries entries;
+    Repeated repeated;
     for (const QString& file : files) {
-        if (Status read = readIni(file, entries); !read)
+        if (Status read = readIni(file, entries, repeated); !read)
             return read.error();
     }
     AppConfig config;
     config.files = files;
-    Reader r(entries);
+    Reader r(entries, repeated);
     r.text("directory/host", config.directory.host);
     r.number("directory/port", config.directory.port, 1, 65535);
     r.text("directory/user", config.directory.user);
@@ -176,6 +248,8 @@ Result<AppConfig> LoadAppConfigFrom(const QStringList& files)
     r.secret("download/password", config.download.password);
     r.number("transfer/timeout", config.transferTimeoutSeconds, 1, 3600);
     r.tls("transfer/tls", config.tls);
+    r.certificates("transfer/ca_file", config.caFile);
+    r.pins("transfer/pinned", config.pinned);
     r.seconds("client/command_wait", config.commandWaitSeconds, 600);
     r.text("paths/scratch", config.scratchFolder);
     r.text("paths/user_settings", config.userSettingsFile);

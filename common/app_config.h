@@ -2,6 +2,7 @@
 
 #include "platform/result.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,13 @@ struct SiteAccount {
     QString password;
 };
 
+// A public key the settings file pins for one site: connections to hostPort ("host:port", the
+// host in lower case) must present it. `pin` is "sha256//<base64>".
+struct PinnedKey {
+    QString hostPort;
+    QString pin;
+};
+
 // The settings of both programs, read from Tollvex.conf. Every field has a default, so a
 // missing file means all defaults.
 struct AppConfig {
@@ -26,6 +34,8 @@ struct AppConfig {
                          QStringLiteral("mowlip")};
     int transferTimeoutSeconds = 60;
     TlsMode tls = TlsMode::Try;
+    QString caFile;                 // certificates trusted besides the system's; empty: none
+    QList<PinnedKey> pinned;        // from every file read, in order
     double commandWaitSeconds = 10; // the wait after an open or close request
     QString scratchFolder;          // empty: the platform's default private folder
     QString userSettingsFile;       // empty: the per-user settings store's default file

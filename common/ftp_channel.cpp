@@ -1,5 +1,6 @@
 #include "ftp_channel.h"
 
+#include "certificate_trust.h"
 #include "ftp_operation.h"
 #include "ftp_session.h"
 #include "ftp_url.h"
@@ -55,8 +56,10 @@ public:
     int timeoutSeconds = 60;
     TlsMode tls = TlsMode::Try;
     bool reuse = true;
+    CertificateTrust* trust = nullptr;
     bool busy = false;
     Status last;
+    bool lastRefusedCertificate = false;
     QByteArray data;
     qsizetype readPosition = 0;
     QString folder;
@@ -161,6 +164,11 @@ void FtpChannel::setReuseConnections(bool reuse)
     m_worker->reuse = reuse;
 }
 
+void FtpChannel::setCertificateTrust(CertificateTrust* trust)
+{
+    m_worker->trust = trust;
+}
+
 bool FtpChannel::Execute(const QString& operation)
 {
     Worker& w = *m_worker;
@@ -168,6 +176,7 @@ bool FtpChannel::Execute(const QString& operation)
         return false;
     w.data.clear();
     w.readPosition = 0;
+    w.lastRefusedCertificate = false;
 
     Result<FtpOperation> parsed = ParseFtpOperation(operation);
     if (!parsed || !w.siteError.isEmpty()) {
@@ -175,20 +184,42 @@ bool FtpChannel::Execute(const QString& operation)
         Q_EMIT StateChanged(Failed);
         return false;
     }
-    FtpJob job{parsed.value(), w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse};
+    FtpJob job{parsed.value(), w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse, {}, {}};
     if (!job.operation.local.isEmpty())
         job.operation.local = QDir::current().absoluteFilePath(job.operation.local);
+    if (w.trust) {
+        job.caFile = w.trust->caFile();
+        job.pins = w.trust->pinsFor(TrustKey(w.site.host, w.site.effectivePort()));
+    }
 
     w.busy = true;
-    const quint64 generation = w.generation;
-    w.post([this, job, generation](FtpSession& session) {
+    dispatch(job, w.generation, true);
+    return true;
+}
+
+void FtpChannel::dispatch(const FtpJob& job, quint64 generation, bool mayAsk)
+{
+    m_worker->post([this, job, generation, mayAsk](FtpSession& session) {
         FtpOutcome outcome = session.run(job);
         QMetaObject::invokeMethod(
             this,
-            [this, generation, outcome = std::move(outcome)] {
+            [this, job, generation, mayAsk, outcome = std::move(outcome)]() mutable {
                 Worker& w = *m_worker;
+                if (outcome.refused && w.trust && mayAsk) {
+                    const QString site = TrustKey(job.site.host, job.site.effectivePort());
+                    const Status admitted = w.trust->admit(site, outcome.refused->certificate);
+                    if (admitted) {
+                        FtpJob again = job;
+                        again.pins = w.trust->pinsFor(site);
+                        dispatch(again, generation, false);
+                        return;
+                    }
+                    outcome.status = Error{outcome.refused->action + QStringLiteral(" failed: ") +
+                                           admitted.error().message + QLatin1Char('.')};
+                }
                 w.busy = false;
                 w.last = outcome.status;
+                w.lastRefusedCertificate = !outcome.status && outcome.refused.has_value();
                 w.data = outcome.data;
                 w.readPosition = 0;
                 if (generation == w.generation)
@@ -197,7 +228,6 @@ bool FtpChannel::Execute(const QString& operation)
             },
             Qt::QueuedConnection);
     });
-    return true;
 }
 
 bool FtpChannel::StillExecuting() const
@@ -219,6 +249,11 @@ QString FtpChannel::GetChunk(int size)
 Status FtpChannel::lastResult() const
 {
     return m_worker->last;
+}
+
+bool FtpChannel::lastRefusedCertificate() const
+{
+    return m_worker->lastRefusedCertificate;
 }
 
 FtpCounters FtpChannel::counters() const

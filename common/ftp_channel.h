@@ -11,6 +11,9 @@
 
 namespace tollvex {
 
+class CertificateTrust;
+struct FtpJob;
+
 // Figures a channel keeps for the benchmarks: what crossed the network on its behalf.
 struct FtpCounters {
     std::uint64_t commandsSent = 0;
@@ -57,6 +60,11 @@ public:
     // False opens a new connection for every operation and closes it after, as a transfer
     // control that logs in for every command does; the benchmark's baseline. True by default.
     void setReuseConnections(bool reuse);
+    // What certificates are trusted beyond the system's authorities. When a server presents
+    // one that is not, `trust` decides (and may ask); once it is trusted, the operation is run
+    // again on a connection pinned to it, still as one operation. Without, only verified
+    // certificates pass. `trust` must outlive the channel.
+    void setCertificateTrust(CertificateTrust* trust);
 
     // Starts an operation. Returns false, and reports Failed at once, when the text is none
     // of the six words or the URL cannot be read; returns false and changes nothing while an
@@ -69,6 +77,8 @@ public:
 
     // How the last operation ended: an error names the operation, the site and the cause.
     Status lastResult() const;
+    // True when the last operation failed because the server's certificate was not trusted.
+    bool lastRefusedCertificate() const;
     FtpCounters counters() const;
     // The remote folder that bare names address ("" is the login folder).
     QString currentFolder() const;
@@ -78,6 +88,8 @@ Q_SIGNALS:
 
 private:
     class Worker;
+    // Runs the job on the worker; `mayAsk` allows one more run after a certificate is trusted.
+    void dispatch(const FtpJob& job, quint64 generation, bool mayAsk);
     std::unique_ptr<Worker> m_worker;
 };
 

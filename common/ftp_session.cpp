@@ -89,7 +89,8 @@ FtpSession::~FtpSession() = default;
 
 FtpOutcome FtpSession::run(const FtpJob& job)
 {
-    FtpOutcome outcome{Status{}, {}, job.folder};
+    FtpOutcome outcome{Status{}, {}, job.folder, std::nullopt};
+    m_refused.reset();
     switch (job.operation.kind) {
     case FtpOperation::Kind::ChangeFolder:
         outcome.status = changeFolder(job, outcome.folder);
@@ -118,6 +119,7 @@ FtpOutcome FtpSession::run(const FtpJob& job)
         break;
     }
     }
+    outcome.refused = m_refused;
     return outcome;
 }
 
@@ -341,6 +343,8 @@ Status FtpSession::perform(const FtpJob& job, const Request& request, const QStr
         m_counters.connectionsOpened += static_cast<std::uint64_t>(m_greetings);
         if (code == CURLE_OK)
             return {};
+        if (std::optional<PeerCertificate> refused = m_tls.refusedFor(code); refused && !m_refused)
+            m_refused = RefusedCertificate{std::move(*refused), action};
         const bool reused = m_greetings == 0;
         if (attempt == 0 && reused && looksLikeDroppedConnection(code, failure.reply) && !m_abandon)
             continue;
@@ -366,6 +370,7 @@ CURLcode FtpSession::performOnce(const FtpJob& job, const Request& request, bool
         }
     }
     m_errorText.fill('\0');
+    m_tls.reset();
     failure.code = configure(job, request, freshConnection, quote);
     if (failure.code == CURLE_OK)
         failure.code = transfer();
@@ -498,7 +503,9 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
     }
     if (!quote.empty())
         o.set(CURLOPT_POSTQUOTE, quote.get());
-    return o.result();
+    if (o.result() != CURLE_OK)
+        return o.result();
+    return m_tls.configure(curl, job.caFile, job.pins);
 }
 
 Error FtpSession::describe(const QString& action, const FtpJob& job, const Failure& failure) const
@@ -543,6 +550,13 @@ Error FtpSession::describe(const QString& action, const FtpJob& job, const Failu
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
         cause = QStringLiteral("the server's certificate could not be verified");
+        break;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        cause = QStringLiteral("the server's certificate is not the one trusted for it");
+        break;
+    case CURLE_SSL_CACERT_BADFILE:
+        cause =
+            QStringLiteral("the certificate file %1 ([transfer] ca_file) could not be read").arg(job.caFile);
         break;
     case CURLE_SSL_CONNECT_ERROR:
         cause = QStringLiteral("a secure (TLS) connection could not be set up");

@@ -6,6 +6,7 @@
 #include "ftp_operation.h"
 #include "ftp_url.h"
 #include "platform/result.h"
+#include "tls_peer_check.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -38,12 +40,21 @@ struct FtpJob {
     int timeoutSeconds = 60;
     TlsMode tls = TlsMode::Try;
     bool reuseConnection = true;
+    QString caFile;   // certificates trusted besides the system's
+    QStringList pins; // when set, the server's key must be one of these and the chain is not verified
+};
+
+// A certificate a connection was refused for, before anything was sent over it.
+struct RefusedCertificate {
+    PeerCertificate certificate;
+    QString action; // what the operation was doing, as its error message begins
 };
 
 struct FtpOutcome {
     Status status;
     QByteArray data; // "dir": the listing
     QString folder;  // the current remote folder after the operation
+    std::optional<RefusedCertificate> refused;
 };
 
 // The FTP side of a channel: one libcurl easy handle and the live connection it keeps.
@@ -110,6 +121,8 @@ private:
     // What sites have shown they cannot do; keyed by siteKey().
     std::set<QString> m_withoutMlsd;
     std::set<QString> m_noRenameOverwrite;
+    TlsPeerCheck m_tls;
+    std::optional<RefusedCertificate> m_refused; // of the running operation
     // Last, so they go first: closing a connection may still call back into the members above.
     CurlHandle m_curl;
     CurlMultiHandle m_multi; // runs m_curl's requests and keeps its connection between them

@@ -1,8 +1,10 @@
 #include "update_run.h"
 
+#include "common/certificate_trust.h"
 #include "common/ftp_channel.h"
 #include "common/program_download.h"
 #include "platform/program_launcher.h"
+#include "platform/user_settings.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -49,9 +51,14 @@ Status UpdateRun::update()
     if (Status writable = retry([this] { return CheckFolderWritable(m_folder); }); !writable)
         return Error{writable.error().message + QLatin1Char(' ') + triedFor() + oldClientNote()};
 
+    // Nobody to ask here: only verified certificates pass, or those pinned in the settings file or
+    // trusted always in the client.
+    UserSettings trusted(m_config.userSettingsFile);
+    CertificateTrust trust(m_config.caFile, m_config.pinned, &trusted, nullptr);
     FtpChannel channel;
     channel.setRequestTimeout(m_config.transferTimeoutSeconds);
     channel.setTlsMode(m_config.tls);
+    channel.setCertificateTrust(&trust);
     channel.setUrl(QStringLiteral("ftp://%1:%2").arg(m_config.download.host).arg(m_config.download.port));
     channel.setUserName(m_config.download.user);
     channel.setPassword(m_config.download.password);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/app_config.h"
+#include "common/certificate_trust.h"
 #include "platform/clipboard.h"
 #include "platform/message_boxes.h"
 #include "platform/program_launcher.h"
@@ -17,6 +18,7 @@ namespace tollvex {
 // What the client needs from the world around it, handed in so tests can stand in for it.
 struct ClientServices {
     MessageBoxes* boxes = nullptr;
+    CertificateQuestions* certificates = nullptr; // asked about certificates that do not verify
     Clipboard* clipboard = nullptr;
     UserSettings* userSettings = nullptr;
     Registry* registry = nullptr;

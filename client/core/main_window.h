@@ -96,6 +96,9 @@ private:
     ClientServices m_services;
     ClientState m_state;
     ServerDirectory m_directory{};
+    // What both channels trust beyond the system's authorities; it outlives them.
+    CertificateTrust m_trust{m_services.config.caFile, m_services.config.pinned, m_services.userSettings,
+                             m_services.certificates};
     FtpChannel m_inet1;
     FtpChannel m_inet2;
     QTimer m_timer1;

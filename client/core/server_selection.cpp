@@ -43,6 +43,8 @@ void Form1::onListSelection()
                           QStringLiteral(" folder"));
         m_inet1.setUrl(entry.controlUrl);
         m_inet2.setUrl(entry.settingsUrl);
+        // A certificate refused before is asked about again when the server is chosen anew.
+        m_trust.forgetRefusals();
         RefreshServerState();
         return;
     }

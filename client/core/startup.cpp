@@ -67,6 +67,8 @@ void Form1::startUpSequence()
     m_inet2.setRequestTimeout(config.transferTimeoutSeconds);
     m_inet1.setTlsMode(config.tls);
     m_inet2.setTlsMode(config.tls);
+    m_inet1.setCertificateTrust(&m_trust);
+    m_inet2.setCertificateTrust(&m_trust);
 
     m_inet1.setUrl(config.directory.host);
     m_inet1.setProtocol(FtpChannel::Protocol::Ftp);

@@ -90,9 +90,16 @@ void Form1::RefreshServerState()
         finish();
         return;
     }
-    RunFtpCommand(m_inet1, QStringLiteral("get ") + WaitFlag(n) + QLatin1Char(' ') + temp + WaitFlag(n));
+    const Status waitFlag =
+        RunFtpCommand(m_inet1, QStringLiteral("get ") + WaitFlag(n) + QLatin1Char(' ') + temp + WaitFlag(n));
     if (m_ended)
         return;
+    // Without a trusted control site no state can be read; say why rather than "Problem with server".
+    if (!waitFlag && m_inet1.lastRefusedCertificate()) {
+        showLoadFailure(waitFlag.error());
+        finish();
+        return;
+    }
 
     const Status loaded = LoadServerSettings(m_inet2, *m_panel, m_loaded, m_listing, m_keys, serverContext(),
                                              *m_services.boxes);

@@ -1,4 +1,5 @@
 #include "common/app_config.h"
+#include "tests/support/test_certificates.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,14 @@ TEST_F(AppConfigTest, UnreadableValuesNameFileKeyAndValue)
         {"[transfer]\ntls = maybe\n", "transfer/tls", "maybe"},
         {"[transfer]\ntimeout = 0\n", "transfer/timeout", "0"},
         {"[client]\ncommand_wait = soon\n", "client/command_wait", "soon"},
+        {"[transfer]\npinned = ftp.example.net=sha256//AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=\n",
+         "transfer/pinned",
+         "ftp.example.net=sha256//AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="}, // no port
+        {"[transfer]\npinned = ftp.example.net:21=sha256//AAAA\n", "transfer/pinned",
+         "ftp.example.net:21=sha256//AAAA"},
+        {"[transfer]\npinned = ftp.example.net:21\n", "transfer/pinned", "ftp.example.net:21"},
+        {"[transfer]\nca_file = missing.pem\n", "transfer/ca_file", "missing.pem"},
+        {"[transfer]\nca_file = bad.conf\n", "transfer/ca_file", "bad.conf"}, // not PEM
     };
     for (const auto& c : cases) {
         const QString file = write("bad.conf", c.text);
@@ -86,6 +95,37 @@ TEST_F(AppConfigTest, UnreadableValuesNameFileKeyAndValue)
     ASSERT_FALSE(config);
     EXPECT_TRUE(config.error().message.contains(broken));
     EXPECT_TRUE(config.error().message.contains(QStringLiteral("line 2")));
+}
+
+TEST_F(AppConfigTest, PinnedLinesAddUpOverTheFilesAndCaFileIsTakenFromTheFilesFolder)
+{
+    testing::TestCertificates certificates;
+    ASSERT_TRUE(certificates.makeAuthority(QStringLiteral("ca"))) << certificates.errorText().toStdString();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("certs")));
+    ASSERT_TRUE(QFile::copy(certificates.certificate(QStringLiteral("ca")),
+                            dir.filePath(QStringLiteral("certs/ca.pem"))));
+    const QString pin = QStringLiteral(
+        "sha256//AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="); // 32 bytes, as a SHA-256 digest
+    const QString other = QStringLiteral("sha256//") + QString::fromLatin1(QByteArray(32, '\x7f').toBase64());
+    const QString system = write(
+        "system.conf",
+        "[transfer]\npinned = FTP.Example.net:21=sha256//AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=\n");
+    const QString user =
+        write("user.conf", QStringLiteral("[transfer]\nca_file = certs/ca.pem\npinned = [::1]:990=%1\n"
+                                          "pinned = ftp.example.net:21 = %1\n")
+                               .arg(other)
+                               .toLatin1()
+                               .constData());
+    const Result<AppConfig> config = LoadAppConfigFrom({system, user});
+    ASSERT_TRUE(config) << config.error().message.toStdString();
+    EXPECT_EQ(config.value().caFile, dir.filePath(QStringLiteral("certs/ca.pem")));
+    const QList<PinnedKey>& pinned = config.value().pinned;
+    ASSERT_EQ(pinned.size(), 3);
+    EXPECT_EQ(pinned[0].hostPort, QStringLiteral("ftp.example.net:21"));
+    EXPECT_EQ(pinned[0].pin, pin);
+    EXPECT_EQ(pinned[1].hostPort, QStringLiteral("[::1]:990"));
+    EXPECT_EQ(pinned[2].hostPort, QStringLiteral("ftp.example.net:21"));
+    EXPECT_EQ(pinned[2].pin, other);
 }
 
 TEST_F(AppConfigTest, FilesComeFromTheEnvironment)

@@ -18,23 +18,27 @@ namespace {
 
 using testing::TestFtpServer;
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& content) {
+void writeFile(const QString& path, const QByteArray& content)
+{
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(content);
 }
 
-QStringList filesIn(const QString& folder) {
+QStringList filesIn(const QString& folder)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-QByteArray bigContent(int bytes) {
+QByteArray bigContent(int bytes)
+{
     QByteArray data(bytes, 'x');
     for (int i = 0; i < bytes; i += 64)
         data[i] = '\n';
@@ -42,20 +46,23 @@ QByteArray bigContent(int bytes) {
 }
 
 // Processes events until `done` holds; the test's own time-out stops a hang.
-void waitUntil(const std::function<bool()>& done) {
+void waitUntil(const std::function<bool()>& done)
+{
     while (!done())
         QTest::qWait(10);
 }
 
 class FtpChannelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(local.isValid());
         server.addAccount(QStringLiteral("alice"), QStringLiteral("p@ss:w0rd"), home.path());
     }
 
-    void start() {
+    void start()
+    {
         ASSERT_TRUE(server.start()) << server.errorText().toStdString();
         channel.setRequestTimeout(10);
         channel.setTlsMode(TlsMode::Off);
@@ -66,7 +73,8 @@ protected:
     QString localFile(const QString& name) const { return local.filePath(name); }
 
     // Runs the operation and tells how it ended, with the message when it failed.
-    ::testing::AssertionResult run(const QString& operation) {
+    ::testing::AssertionResult run(const QString& operation)
+    {
         const Status status = RunFtpCommand(channel, operation);
         if (status)
             return ::testing::AssertionSuccess();
@@ -79,7 +87,8 @@ protected:
     FtpChannel channel;
 };
 
-TEST_F(FtpChannelTest, GetPutAndRenameRoundTrip) {
+TEST_F(FtpChannelTest, GetPutAndRenameRoundTrip)
+{
     writeFile(homeFile(QStringLiteral("players/__brellick3/player.ini")), "name=Old\r\n");
     start();
     QSignalSpy states(&channel, &FtpChannel::StateChanged);
@@ -106,7 +115,8 @@ TEST_F(FtpChannelTest, GetPutAndRenameRoundTrip) {
     EXPECT_EQ(channel.counters().transfers, 2u); // the get and the put; a rename moves no data
 }
 
-TEST_F(FtpChannelTest, WorksAgainstASlowServer) {
+TEST_F(FtpChannelTest, WorksAgainstASlowServer)
+{
     writeFile(homeFile(QStringLiteral("core.ini")), "old");
     ASSERT_TRUE(QDir().mkpath(homeFile(QStringLiteral("series/cup"))));
     server.setReplyDelayMs(30);
@@ -124,7 +134,8 @@ TEST_F(FtpChannelTest, WorksAgainstASlowServer) {
     EXPECT_EQ(channel.counters().commandsSent, static_cast<std::uint64_t>(server.commandLog().size()));
 }
 
-TEST_F(FtpChannelTest, CdWorksLikeAnFtpSession) {
+TEST_F(FtpChannelTest, CdWorksLikeAnFtpSession)
+{
     writeFile(homeFile(QStringLiteral("top.txt")), "top");
     writeFile(homeFile(QStringLiteral("a/b/deep.txt")), "deep");
     writeFile(homeFile(QStringLiteral("a/mid.txt")), "mid");
@@ -158,7 +169,8 @@ TEST_F(FtpChannelTest, CdWorksLikeAnFtpSession) {
         EXPECT_EQ(readFile(localFile(QString::number(i + 1))), expected[i]) << i + 1;
 }
 
-TEST_F(FtpChannelTest, GetOfAMissingFileLeavesNothing) {
+TEST_F(FtpChannelTest, GetOfAMissingFileLeavesNothing)
+{
     start();
     QSignalSpy states(&channel, &FtpChannel::StateChanged);
     const Status status =
@@ -174,7 +186,8 @@ TEST_F(FtpChannelTest, GetOfAMissingFileLeavesNothing) {
     EXPECT_EQ(states.at(0).at(0).toInt(), FtpChannel::Failed);
 }
 
-TEST_F(FtpChannelTest, ReusedConnectionGetCostsTwoCommands) {
+TEST_F(FtpChannelTest, ReusedConnectionGetCostsTwoCommands)
+{
     writeFile(homeFile(QStringLiteral("privateftp/qzdata/qzdata.txt")), "directory");
     writeFile(homeFile(QStringLiteral("privateftp/qzdata/updater.exe")), "program");
     start();
@@ -200,7 +213,8 @@ TEST_F(FtpChannelTest, ReusedConnectionGetCostsTwoCommands) {
 // The listing's shape, whether the server offers MLSD or only LIST.
 class FtpListingTest : public FtpChannelTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(FtpListingTest, DirDeliversFoldersWithSlashAndFilesBare) {
+TEST_P(FtpListingTest, DirDeliversFoldersWithSlashAndFilesBare)
+{
     const bool withMlsd = GetParam();
     for (const char* folder :
          {"series/cup", "series/GNS", "series/rdgtp", "series/aero.88", "series/my series"})
@@ -243,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(ServerKinds, FtpListingTest, ::testing::Values(true, fa
                              return info.param ? std::string("Mlsd") : std::string("ListOnly");
                          });
 
-TEST_F(FtpChannelTest, GetChunkReadsOnInPieces) {
+TEST_F(FtpChannelTest, GetChunkReadsOnInPieces)
+{
     ASSERT_TRUE(QDir().mkpath(homeFile(QStringLiteral("only"))));
     start();
     ASSERT_TRUE(run(QStringLiteral("dir")));
@@ -256,7 +271,8 @@ TEST_F(FtpChannelTest, GetChunkReadsOnInPieces) {
     EXPECT_EQ(channel.GetChunk(100), QString());
 }
 
-TEST_F(FtpChannelTest, UnknownOperationsAndBadUrlsFailWithoutContactingTheServer) {
+TEST_F(FtpChannelTest, UnknownOperationsAndBadUrlsFailWithoutContactingTheServer)
+{
     start();
     QSignalSpy states(&channel, &FtpChannel::StateChanged);
     for (const char* text : {"ls", "GET a b", "delete x", "get onlyone", "dir /series/", ""}) {
@@ -275,7 +291,8 @@ TEST_F(FtpChannelTest, UnknownOperationsAndBadUrlsFailWithoutContactingTheServer
     EXPECT_TRUE(server.commandLog().isEmpty());
 }
 
-TEST_F(FtpChannelTest, AccountComesFromTheUrlOrFromLaterSettings) {
+TEST_F(FtpChannelTest, AccountComesFromTheUrlOrFromLaterSettings)
+{
     QTemporaryDir publicHome;
     writeFile(publicHome.filePath(QStringLiteral("who.txt")), "anonymous");
     writeFile(homeFile(QStringLiteral("who.txt")), "alice");
@@ -312,7 +329,8 @@ TEST_F(FtpChannelTest, AccountComesFromTheUrlOrFromLaterSettings) {
     EXPECT_FALSE(QFile::exists(localFile(QStringLiteral("4"))));
 }
 
-TEST_F(FtpChannelTest, NewUrlMovesLaterOperationsToTheNewSite) {
+TEST_F(FtpChannelTest, NewUrlMovesLaterOperationsToTheNewSite)
+{
     QTemporaryDir otherHome;
     TestFtpServer other;
     other.addAccount(QStringLiteral("bob"), QStringLiteral("pw"), otherHome.path());
@@ -333,7 +351,8 @@ TEST_F(FtpChannelTest, NewUrlMovesLaterOperationsToTheNewSite) {
     EXPECT_EQ(channel.counters().connectionsOpened, 2u);
 }
 
-TEST_F(FtpChannelTest, WithoutReuseEveryOperationLogsInAnew) {
+TEST_F(FtpChannelTest, WithoutReuseEveryOperationLogsInAnew)
+{
     writeFile(homeFile(QStringLiteral("a/f.txt")), "x");
     start();
     channel.setReuseConnections(false);
@@ -350,7 +369,8 @@ TEST_F(FtpChannelTest, WithoutReuseEveryOperationLogsInAnew) {
     EXPECT_EQ(channel.counters().commandsSent, static_cast<std::uint64_t>(log.size()));
 }
 
-TEST_F(FtpChannelTest, CloseEndsTheConnectionAndTheNextOperationLogsInAgain) {
+TEST_F(FtpChannelTest, CloseEndsTheConnectionAndTheNextOperationLogsInAgain)
+{
     writeFile(homeFile(QStringLiteral("a/f.txt")), "x");
     start();
     ASSERT_TRUE(run(QStringLiteral("cd a")));
@@ -361,7 +381,8 @@ TEST_F(FtpChannelTest, CloseEndsTheConnectionAndTheNextOperationLogsInAgain) {
     EXPECT_EQ(channel.counters().connectionsOpened, 2u);
 }
 
-TEST_F(FtpChannelTest, PutKeepsTheOldFileWhenTheServerRefusesTheUpload) {
+TEST_F(FtpChannelTest, PutKeepsTheOldFileWhenTheServerRefusesTheUpload)
+{
     QTemporaryDir readOnlyHome;
     writeFile(readOnlyHome.filePath(QStringLiteral("core.ini")), "old");
     server.addAccount(QStringLiteral("reader"), QStringLiteral("pw"), readOnlyHome.path(),
@@ -386,7 +407,8 @@ TEST_F(FtpChannelTest, PutKeepsTheOldFileWhenTheServerRefusesTheUpload) {
     EXPECT_TRUE(missing.error().message.contains(QStringLiteral("absent.tmp")));
 }
 
-TEST_F(FtpChannelTest, PutStepsTheOldFileAsideWhereTheServerWillNotRenameOntoIt) {
+TEST_F(FtpChannelTest, PutStepsTheOldFileAsideWhereTheServerWillNotRenameOntoIt)
+{
     writeFile(homeFile(QStringLiteral("player.ini")), "old");
     server.setNoRenameOverwrite(true);
     start();
@@ -412,14 +434,16 @@ TEST_F(FtpChannelTest, PutStepsTheOldFileAsideWhereTheServerWillNotRenameOntoIt)
                      QStringLiteral("DELE player.ini.tollvex-old")}));
 }
 
-TEST_F(FtpChannelTest, RenameOfAMissingFileFails) {
+TEST_F(FtpChannelTest, RenameOfAMissingFileFails)
+{
     start();
     const Status status = RunFtpCommand(channel, QStringLiteral("rename open3.flg close3.flg"));
     ASSERT_FALSE(status);
     EXPECT_TRUE(status.error().message.contains(QStringLiteral("open3.flg")));
 }
 
-TEST_F(FtpChannelTest, SilentServerEndsTheWaitAsAFailure) {
+TEST_F(FtpChannelTest, SilentServerEndsTheWaitAsAFailure)
+{
     server.setSilent(true);
     start();
     channel.setRequestTimeout(1);
@@ -433,7 +457,8 @@ TEST_F(FtpChannelTest, SilentServerEndsTheWaitAsAFailure) {
     EXPECT_TRUE(filesIn(local.path()).isEmpty());
 }
 
-TEST_F(FtpChannelTest, StalledDownloadEndsAsAFailure) {
+TEST_F(FtpChannelTest, StalledDownloadEndsAsAFailure)
+{
     writeFile(homeFile(QStringLiteral("big.bin")), bigContent(100000));
     server.setStallDownloads(true);
     start();
@@ -444,7 +469,8 @@ TEST_F(FtpChannelTest, StalledDownloadEndsAsAFailure) {
     EXPECT_TRUE(filesIn(local.path()).isEmpty());
 }
 
-TEST_F(FtpChannelTest, ServerKilledDuringAGetLeavesNoLocalFile) {
+TEST_F(FtpChannelTest, ServerKilledDuringAGetLeavesNoLocalFile)
+{
     writeFile(homeFile(QStringLiteral("big.bin")), bigContent(4 * 1024 * 1024));
     server.setThrottleBytesPerSecond(256 * 1024);
     start();
@@ -460,7 +486,8 @@ TEST_F(FtpChannelTest, ServerKilledDuringAGetLeavesNoLocalFile) {
     EXPECT_EQ(filesIn(local.path()), QStringList{QStringLiteral("keep.txt")});
 }
 
-TEST_F(FtpChannelTest, ServerKilledDuringAPutLeavesTheOldRemoteFile) {
+TEST_F(FtpChannelTest, ServerKilledDuringAPutLeavesTheOldRemoteFile)
+{
     writeFile(homeFile(QStringLiteral("core.ini")), "old text");
     server.setThrottleBytesPerSecond(256 * 1024);
     start();
@@ -479,7 +506,8 @@ TEST_F(FtpChannelTest, ServerKilledDuringAPutLeavesTheOldRemoteFile) {
     EXPECT_EQ(readFile(homeFile(QStringLiteral("core.ini"))), "old text");
 }
 
-TEST_F(FtpChannelTest, ReconnectsAfterTheServerDroppedAnIdleConnection) {
+TEST_F(FtpChannelTest, ReconnectsAfterTheServerDroppedAnIdleConnection)
+{
     writeFile(homeFile(QStringLiteral("f.txt")), "x");
     server.setIdleTimeoutSeconds(1);
     start();
@@ -491,7 +519,8 @@ TEST_F(FtpChannelTest, ReconnectsAfterTheServerDroppedAnIdleConnection) {
     EXPECT_EQ(channel.counters().connectionsOpened, 2u);
 }
 
-TEST_F(FtpChannelTest, TimersFireWhileATransferRuns) {
+TEST_F(FtpChannelTest, TimersFireWhileATransferRuns)
+{
     writeFile(homeFile(QStringLiteral("big.bin")), bigContent(512 * 1024));
     server.setThrottleBytesPerSecond(256 * 1024);
     start();
@@ -507,7 +536,8 @@ TEST_F(FtpChannelTest, TimersFireWhileATransferRuns) {
     EXPECT_EQ(QFileInfo(localFile(QStringLiteral("big.bin"))).size(), 512 * 1024);
 }
 
-TEST_F(FtpChannelTest, RequiredTlsRefusesAPlainServer) {
+TEST_F(FtpChannelTest, RequiredTlsRefusesAPlainServer)
+{
     writeFile(homeFile(QStringLiteral("f.txt")), "x");
     start();
     channel.setTlsMode(TlsMode::Require);

@@ -141,6 +141,7 @@ bool ClientHarness::startClient()
 
     ClientServices services;
     services.boxes = &m_boxes;
+    services.certificates = &m_certificates;
     services.clipboard = &m_clipboard;
     services.userSettings = m_userSettings.get();
     services.registry = &m_registry;

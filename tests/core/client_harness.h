@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/main_window.h"
+#include "tests/support/scripted_certificate_questions.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_ftp_server.h"
 
@@ -62,6 +63,7 @@ public:
 
     Form1& window() { return *m_window; }
     ScriptedMessageBoxes& boxes() { return m_boxes; }
+    ScriptedCertificateQuestions& certificates() { return m_certificates; }
     RecordingClipboard& clipboard() { return m_clipboard; }
     TestFtpServer& server() { return m_server; }
     UserSettings& userSettings() { return *m_userSettings; }
@@ -98,6 +100,7 @@ private:
     QTemporaryDir m_root;
     TestFtpServer m_server;
     ScriptedMessageBoxes m_boxes;
+    ScriptedCertificateQuestions m_certificates;
     RecordingClipboard m_clipboard;
     std::unique_ptr<UserSettings> m_userSettings;
     Registry m_registry;

@@ -32,8 +32,12 @@ The configuration is a JSON object:
                        text (CR LF added) and not carried out, for malformed
                        or unexpected replies
   greeting             raw text sent in place of the "220" greeting
-  tls                  {required}: explicit TLS (AUTH TLS) with a self-signed
-                       certificate made at start; required refuses plain logins
+  tls                  {required, certfile, keyfile, implicit}: TLS with the
+                       certificate in certfile (key in keyfile, or in certfile),
+                       read anew for every connection so a test can replace it;
+                       without certfile a self-signed one made at start.
+                       Explicit (AUTH TLS) unless implicit (TLS from the first
+                       byte, as ftps:// expects); required refuses plain logins
 """
 
 import collections
@@ -66,6 +70,48 @@ def make_self_signed_certificate(folder):
     return path
 
 
+# --- TLS: certificates from files, implicit TLS -------------------------------------------
+
+def tls_base_classes():
+    from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+    class TlsDataHandler(TLS_DTPHandler):
+        # A client may begin the TLS handshake of a data connection before the command that
+        # uses it; pyftpdlib 1.5.7 takes those early bytes for a closed connection.
+        def readable(self):
+            return self._ssl_accepting or super().readable()
+
+    return TLS_FTPHandler, TlsDataHandler
+
+
+def with_tls(handler, tls, folder):
+    from OpenSSL import SSL
+    certfile = tls.get("certfile") or make_self_signed_certificate(folder)
+    keyfile = tls.get("keyfile") or certfile
+
+    class TlsHandler(handler):
+        tls_control_required = bool(tls.get("required"))
+        tls_data_required = bool(tls.get("required"))
+
+        @classmethod
+        def get_ssl_context(cls):
+            # Made for every connection: the certificate file may have changed since the last.
+            context = SSL.Context(cls.ssl_protocol)
+            context.use_certificate_chain_file(certfile)
+            context.use_privatekey_file(keyfile)
+            context.set_options(cls.ssl_options)
+            return context
+
+        def handle(self):
+            if tls.get("implicit"):
+                self.secure_connection(self.ssl_context)
+            super().handle()
+
+    return TlsHandler
+
+# --- end of TLS ----------------------------------------------------------------------------
+
+
 def crash_rule_for(rules, cmd, arg):
     for rule in rules:
         if rule["command"].upper() != cmd:
@@ -82,8 +128,7 @@ def make_handler(config, folder):
     log_file = open(log_path, "a", encoding="utf-8", errors="replace") if log_path else None
     tls = config.get("tls")
     if tls:
-        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
-        BaseHandler, BaseData = TLS_FTPHandler, TLS_DTPHandler
+        BaseHandler, BaseData = tls_base_classes()
     else:
         BaseHandler, BaseData = FTPHandler, DTPHandler
 
@@ -241,9 +286,7 @@ def make_handler(config, folder):
         Handler.timeout = config["idle_timeout"]
 
     if tls:
-        Handler.certfile = make_self_signed_certificate(folder)
-        Handler.tls_control_required = bool(tls.get("required"))
-        Handler.tls_data_required = bool(tls.get("required"))
+        Handler = with_tls(Handler, tls, folder)
 
     authorizer = DummyAuthorizer()
     for account in config.get("accounts", []):

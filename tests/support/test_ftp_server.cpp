@@ -112,7 +112,24 @@ void TestFtpServer::setGreeting(const QString& rawGreeting)
 
 void TestFtpServer::setTls(bool required)
 {
-    m_options[QStringLiteral("tls")] = QJsonObject{{QStringLiteral("required"), required}};
+    QJsonObject tls = m_options.value(QStringLiteral("tls")).toObject();
+    tls[QStringLiteral("required")] = required;
+    m_options[QStringLiteral("tls")] = tls;
+}
+
+void TestFtpServer::setTlsCertificate(const QString& certificateFile, const QString& keyFile)
+{
+    QJsonObject tls = m_options.value(QStringLiteral("tls")).toObject();
+    tls[QStringLiteral("certfile")] = certificateFile;
+    tls[QStringLiteral("keyfile")] = keyFile;
+    m_options[QStringLiteral("tls")] = tls;
+}
+
+void TestFtpServer::setImplicitTls()
+{
+    QJsonObject tls = m_options.value(QStringLiteral("tls")).toObject();
+    tls[QStringLiteral("implicit")] = true;
+    m_options[QStringLiteral("tls")] = tls;
 }
 
 bool TestFtpServer::start()

@@ -47,6 +47,11 @@ public:
     // Explicit TLS with a self-signed certificate that no client trusts; `required`
     // refuses plain-text logins.
     void setTls(bool required);
+    // TLS with this certificate and key instead, read anew for every connection, so replacing
+    // the files changes the certificate of the next one.
+    void setTlsCertificate(const QString& certificateFile, const QString& keyFile);
+    // TLS from the first byte (ftps://) instead of after AUTH TLS.
+    void setImplicitTls();
 
     // Starts the server and waits for its port. False (with errorText()) when it did not come up.
     bool start();
