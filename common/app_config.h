@@ -39,7 +39,7 @@ struct AppConfig {
     double commandWaitSeconds = 10; // the wait after an open or close request
     QString scratchFolder;          // empty: the platform's default private folder
     QString userSettingsFile;       // empty: the per-user settings store's default file
-    QString updatePublicKey;        // empty: updates are checked by checksum only
+    QString updatePublicKey;        // a release key trusted besides the built-in one; empty: none
     QString installFolder;          // empty: the folder of the running program
     QStringList files;              // the files the values came from, for messages
 };

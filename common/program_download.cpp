@@ -1,21 +1,17 @@
 #include "program_download.h"
 
+#include "bounded_get.h"
+#include "ftp_channel.h"
+#include "release_signature.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -23,77 +19,29 @@ namespace tollvex {
 
 namespace {
 
-constexpr int Ed25519KeySize = 32;
-constexpr int Ed25519SignatureSize = 64;
-constexpr int Sha256HexSize = 64;
+// A manifest is a few lines; a signature is exactly 64 bytes.
+constexpr qint64 ManifestLimit = 64 * 1024;
+constexpr qint64 SignatureSize = 64;
+// Slower than this over a whole [transfer] time-out, a program download counts as stalled.
+constexpr qint64 MinimumRate = 1024;
 
-struct PkeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
-using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
-
-const auto* bytes(const QByteArray& data)
+std::filesystem::path fsPath(const QString& path)
 {
-    return reinterpret_cast<const unsigned char*>(data.constData());
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-PkeyPtr ed25519Only(EVP_PKEY* key)
+QString describe(const std::error_code& failure)
 {
-    PkeyPtr owned(key);
-    ERR_clear_error();
-    if (!owned || EVP_PKEY_get_base_id(owned.get()) != EVP_PKEY_ED25519)
-        return nullptr;
-    return owned;
+    return QString::fromLocal8Bit(failure.message());
 }
 
-// Inline base64 (the raw key, or the DER key between the lines of a PEM file) is tried first;
-// any other text names a PEM file.
-PkeyPtr inlineKey(const QString& text)
+// A hidden name beside `target` for a file on its way there: the final rename stays on one
+// file system, and two programs at work in one folder do not meet.
+QString besideTarget(const QFileInfo& target, const QString& purpose)
 {
-    const auto decoded =
-        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return nullptr;
-    const QByteArray& key = *decoded;
-    if (key.size() == Ed25519KeySize)
-        return ed25519Only(
-            EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes(key), Ed25519KeySize));
-    const unsigned char* cursor = bytes(key);
-    PkeyPtr der = ed25519Only(d2i_PUBKEY(nullptr, &cursor, key.size()));
-    if (cursor != bytes(key) + key.size())
-        return nullptr;
-    return der;
-}
-
-Result<PkeyPtr> readPublicKey(const QString& setting)
-{
-    const QString text = setting.trimmed();
-    if (PkeyPtr key = inlineKey(text))
-        return key;
-    QFile file(text);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Error{
-            QStringLiteral("The [update] public_key setting is neither an Ed25519 key in base64 nor a key "
-                           "file that can be read (%1: %2), so no update can be checked.")
-                .arg(QDir::toNativeSeparators(text), file.errorString())};
-    }
-    const QByteArray pem = file.readAll();
-    std::unique_ptr<BIO, BioFree> input(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
-    PkeyPtr key = input ? ed25519Only(PEM_read_bio_PUBKEY(input.get(), nullptr, nullptr, nullptr)) : nullptr;
-    if (!key) {
-        return Error{
-            QStringLiteral("The key file %1 named by the [update] public_key setting does not hold an "
-                           "Ed25519 public key, so no update can be checked.")
-                .arg(QDir::toNativeSeparators(text))};
-    }
-    return key;
+    return QDir(target.absolutePath())
+        .filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.') + purpose + QLatin1Char('-') +
+                  QString::number(QCoreApplication::applicationPid()));
 }
 
 Result<QByteArray> readWhole(const QString& path, const QString& what)
@@ -106,7 +54,7 @@ Result<QByteArray> readWhole(const QString& path, const QString& what)
     return file.readAll();
 }
 
-// Removes a side file (signature, checksum) when the download step ends, however it ends.
+// Removes a side file (manifest, signature) when its step ends, however it ends.
 class RemovedAtExit {
 public:
     explicit RemovedAtExit(QString path)
@@ -123,62 +71,116 @@ private:
     QString m_path;
 };
 
-std::filesystem::path fsPath(const QString& path)
+std::unique_ptr<FtpChannel> openChannel(const ReleaseSite& site)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    auto channel = std::make_unique<FtpChannel>();
+    channel->setRequestTimeout(site.timeoutSeconds);
+    channel->setTlsMode(site.tls);
+    channel->setUrl(site.account.host);
+    channel->setProtocol(FtpChannel::Protocol::Ftp);
+    channel->setRemotePort(site.account.port);
+    channel->setUserName(site.account.user);
+    channel->setPassword(site.account.password);
+    if (site.trust)
+        channel->setCertificateTrust(site.trust);
+    return channel;
 }
 
-// Whether the listing of the channel's current folder names the file `name`; nothing when the
-// folder could not be listed.
-std::optional<bool> listsFile(FtpChannel& channel, const QString& name)
+// Downloads a manifest or signature of at most `limit` bytes and returns its bytes.
+Result<QByteArray> fetchSideFile(std::unique_ptr<FtpChannel>& channel, const QString& remoteName,
+                                 const QString& localPath, qint64 limit, int timeoutSeconds,
+                                 const QString& what, const QString& program)
 {
-    if (!RunFtpCommand(channel, QStringLiteral("dir")))
-        return std::nullopt;
-    QString listing;
-    for (QString chunk = channel.GetChunk(4096); !chunk.isEmpty(); chunk = channel.GetChunk(4096))
-        listing += chunk;
-    return listing.split(QStringLiteral("\r\n")).contains(name);
+    RemovedAtExit file(localPath);
+    const Status got = BoundedGet(channel, remoteName, file.path(), {limit, timeoutSeconds, MinimumRate});
+    if (!got || !QFileInfo::exists(file.path())) {
+        return Error{
+            QStringLiteral("The %1 %2 could not be downloaded, so the new %3 cannot be checked and was "
+                           "not used.%4")
+                .arg(what, remoteName, program, got ? QString() : QLatin1Char(' ') + got.error().message)};
+    }
+    return readWhole(file.path(), remoteName);
 }
 
-Status verifyDownload(FtpChannel& channel, const QString& remoteName, const QByteArray& data,
-                      const QString& base, const AppConfig& config)
+Status keepPrevious(const QString& target)
 {
-    if (!config.updatePublicKey.trimmed().isEmpty()) {
-        const QString signatureName = remoteName + QStringLiteral(".sig");
-        RemovedAtExit signatureFile(base + QStringLiteral(".sig"));
-        const Status got = RunFtpCommand(channel, QStringLiteral("get ") + signatureName + QLatin1Char(' ') +
-                                                      signatureFile.path());
-        if (!got || !QFileInfo::exists(signatureFile.path())) {
-            return Error{
-                QStringLiteral("The signature %1 could not be downloaded, so the new %2 cannot be trusted "
-                               "and was not used.%3")
-                    .arg(signatureName, remoteName,
-                         got ? QString() : QStringLiteral(" ") + got.error().message)};
-        }
-        const Result<QByteArray> signature = readWhole(signatureFile.path(), signatureName);
-        if (!signature)
-            return signature.error();
-        return VerifySignature(data, signature.value(), config.updatePublicKey, remoteName);
+    const QString previous = PreviousPath(target);
+    const QString temporary = besideTarget(QFileInfo(target), QStringLiteral("previous"));
+    QFile::remove(temporary);
+    std::error_code failure;
+    // A hard link costs nothing; where links are not allowed (another owner, no support) a copy.
+    std::filesystem::create_hard_link(fsPath(target), fsPath(temporary), failure);
+    if (failure && !QFile::copy(target, temporary)) {
+        QFile::remove(temporary);
+        return Error{
+            QStringLiteral("The program in use could not be kept as %1 (%2), so it was not replaced.")
+                .arg(QDir::toNativeSeparators(previous), describe(failure))};
     }
-    const QString checksumName = remoteName + QStringLiteral(".sha256");
-    RemovedAtExit checksumFile(base + QStringLiteral(".sha256"));
-    const Status got = RunFtpCommand(channel, QStringLiteral("get ") + checksumName + QLatin1Char(' ') +
-                                                  checksumFile.path());
-    if (!QFileInfo::exists(checksumFile.path())) {
-        // The checksum is optional, but one that the site publishes is checked: the program
-        // goes unchecked only when the folder's listing shows there is none.
-        const std::optional<bool> published = listsFile(channel, checksumName);
-        if (published && !*published)
-            return {};
-        const QString cause = got ? QString() : QStringLiteral(" ") + got.error().message;
-        return Error{QStringLiteral("The checksum %1 could not be downloaded, so the new %2 cannot be "
-                                    "checked and was not used.%3")
-                         .arg(checksumName, remoteName, cause)};
+    std::filesystem::rename(fsPath(temporary), fsPath(previous), failure);
+    if (failure) {
+        QFile::remove(temporary);
+        return Error{
+            QStringLiteral("The program in use could not be kept as %1 (%2), so it was not replaced.")
+                .arg(QDir::toNativeSeparators(previous), describe(failure))};
     }
-    const Result<QByteArray> checksum = readWhole(checksumFile.path(), checksumName);
-    if (!checksum)
-        return checksum.error();
-    return VerifyChecksum(data, checksum.value(), remoteName);
+    return {};
+}
+
+Result<StagedProgram> fetchWith(std::unique_ptr<FtpChannel>& channel, const ReleaseSite& site,
+                                const ReleaseWanted& wanted, const QStringList& keys, const QFileInfo& target)
+{
+    const QString base = besideTarget(target, QStringLiteral("download"));
+    QFile::remove(base);
+    StagedProgram staged(base, target.absoluteFilePath());
+
+    if (Status entered = RunFtpCommand(*channel, QStringLiteral("cd ") + site.folder); !entered) {
+        return Error{
+            QStringLiteral("The new %1 could not be fetched: %2").arg(wanted.file, entered.error().message)};
+    }
+    const QString manifestName = wanted.file + QStringLiteral(".release");
+    const Result<QByteArray> manifestText =
+        fetchSideFile(channel, manifestName, base + QStringLiteral(".release"), ManifestLimit,
+                      site.timeoutSeconds, QStringLiteral("release manifest"), wanted.file);
+    if (!manifestText)
+        return manifestText.error();
+    const Result<QByteArray> signature =
+        fetchSideFile(channel, manifestName + QStringLiteral(".sig"), base + QStringLiteral(".release.sig"),
+                      SignatureSize, site.timeoutSeconds, QStringLiteral("signature"), wanted.file);
+    if (!signature)
+        return signature.error();
+    if (Status signedBy = VerifySignature(manifestText.value(), signature.value(), keys,
+                                          QStringLiteral("release manifest of the new ") + wanted.file);
+        !signedBy)
+        return signedBy.error();
+    const Result<ReleaseManifest> manifest = ReadReleaseManifest(manifestText.value(), manifestName);
+    if (!manifest)
+        return manifest.error();
+    if (Status fits = CheckReleaseManifest(manifest.value(), wanted); !fits)
+        return fits.error();
+
+    const Status got =
+        BoundedGet(channel, wanted.file, base, {manifest.value().size, site.timeoutSeconds, MinimumRate});
+    if (!got)
+        return Error{
+            QStringLiteral("The new %1 could not be downloaded: %2").arg(wanted.file, got.error().message)};
+    if (!QFileInfo::exists(base))
+        return Error{QStringLiteral("The new %1 did not arrive from %2.").arg(wanted.file, channel->url())};
+    const Result<QByteArray> data = readWhole(base, wanted.file);
+    if (!data)
+        return data.error();
+    if (Status whole = CheckReleaseBytes(data.value(), manifest.value()); !whole)
+        return whole.error();
+    if (Status runs = CheckRunsOnThisMachine(data.value(), wanted.file); !runs)
+        return runs.error();
+
+    const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther;
+    if (!QFile::setPermissions(base, executable)) {
+        return Error{QStringLiteral("The new %1 could not be made runnable in %2.")
+                         .arg(wanted.file, QDir::toNativeSeparators(target.absolutePath()))};
+    }
+    return staged;
 }
 
 } // namespace
@@ -199,6 +201,11 @@ QString ProgramFolder(const AppConfig& config)
     return QCoreApplication::applicationDirPath();
 }
 
+QString PreviousPath(const QString& program)
+{
+    return program + QStringLiteral(".previous");
+}
+
 Status CheckFolderWritable(const QString& folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
@@ -217,57 +224,13 @@ Status CheckFolderWritable(const QString& folder)
     return {};
 }
 
-Status VerifySignature(const QByteArray& data, const QByteArray& signature, const QString& publicKey,
-                       const QString& fileName)
+QString NoReleaseKeyMessage()
 {
-    Result<PkeyPtr> key = readPublicKey(publicKey);
-    if (!key)
-        return key.error();
-    const Error refused{
-        QStringLiteral("The new %1 does not carry a valid signature of the hosting service, so "
-                       "it was not used. It may have been damaged or replaced on the way.")
-            .arg(fileName)};
-    if (signature.size() != Ed25519SignatureSize)
-        return refused;
-    MdCtxPtr context(EVP_MD_CTX_new());
-    const bool valid =
-        context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.value().get()) == 1 &&
-        EVP_DigestVerify(context.get(), bytes(signature), signature.size(), bytes(data),
-                         static_cast<size_t>(data.size())) == 1;
-    ERR_clear_error();
-    if (!valid)
-        return refused;
-    return {};
-}
-
-Status VerifyChecksum(const QByteArray& data, const QByteArray& checksumFile, const QString& fileName)
-{
-    const QList<QByteArray> words = checksumFile.simplified().split(' ');
-    const QByteArray expected = words.isEmpty() ? QByteArray() : words.first().toLower();
-    const bool isHex = expected.size() == Sha256HexSize &&
-                       std::all_of(expected.cbegin(), expected.cend(),
-                                   [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-    if (!isHex) {
-        return Error{QStringLiteral("The checksum file %1.sha256 on the download site does not begin with a "
-                                    "SHA-256 checksum, so the new %1 was not used.")
-                         .arg(fileName)};
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestSize = 0;
-    if (EVP_Digest(data.constData(), static_cast<size_t>(data.size()), digest, &digestSize, EVP_sha256(),
-                   nullptr) != 1) {
-        ERR_clear_error();
-        return Error{QStringLiteral("The checksum of the new %1 could not be computed, so it was not used.")
-                         .arg(fileName)};
-    }
-    const QByteArray actual = QByteArray(reinterpret_cast<const char*>(digest), digestSize).toHex();
-    if (actual != expected) {
-        return Error{
-            QStringLiteral("The new %1 does not match its checksum %1.sha256: it was damaged on the way, "
-                           "so it was not used.")
-                .arg(fileName)};
-    }
-    return {};
+    return QStringLiteral(
+        "This program has no release key to check an update with (none was built in, and [update] "
+        "public_key is not set in the settings), so it does not fetch one. To update, install the current "
+        "Tollvex Client from its package with your system's software manager, or from the hosting "
+        "service's download page.");
 }
 
 StagedProgram::StagedProgram(QString stagedPath, QString targetPath)
@@ -288,67 +251,69 @@ StagedProgram::~StagedProgram()
         QFile::remove(m_staged);
 }
 
-Status StagedProgram::install()
+Result<bool> StagedProgram::install()
 {
+    const bool hadProgram = QFileInfo(m_target).isFile();
+    if (hadProgram) {
+        if (Status kept = keepPrevious(m_target); !kept)
+            return kept.error();
+    }
     std::error_code failure;
     std::filesystem::rename(fsPath(m_staged), fsPath(m_target), failure);
     if (failure) {
         return Error{QStringLiteral("The new program could not take the place of %1: %2.")
-                         .arg(QDir::toNativeSeparators(m_target), QString::fromLocal8Bit(failure.message()))};
+                         .arg(QDir::toNativeSeparators(m_target), describe(failure))};
     }
     m_staged.clear();
-    return {};
+    return hadProgram;
 }
 
-Result<StagedProgram> FetchProgram(FtpChannel& channel, const QString& remoteName, const QString& localPath,
-                                   const AppConfig& config)
+Result<StagedProgram> FetchProgram(const ReleaseSite& site, const ReleaseWanted& wanted,
+                                   const QStringList& keys, const QString& localPath)
 {
+    if (keys.isEmpty())
+        return Error{NoReleaseKeyMessage()};
     const QFileInfo target(localPath);
     if (Status writable = CheckFolderWritable(target.absolutePath()); !writable)
         return writable.error();
 
-    // A hidden name beside the target: the final rename stays on one file system.
-    const QString base = QDir(target.absolutePath())
-                             .filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".download-") +
-                                       QString::number(QCoreApplication::applicationPid()));
-    QFile::remove(base);
-    StagedProgram staged(base, target.absoluteFilePath());
-
-    const Status got = RunFtpCommand(channel, QStringLiteral("get ") + remoteName + QLatin1Char(' ') + base);
-    if (!got)
-        return Error{
-            QStringLiteral("The new %1 could not be downloaded: %2").arg(remoteName, got.error().message)};
-    if (!QFileInfo::exists(base)) {
-        return Error{QStringLiteral("The new %1 did not arrive from the download site %2.")
-                         .arg(remoteName, channel.url())};
-    }
-    const Result<QByteArray> data = readWhole(base, remoteName);
-    if (!data)
-        return data.error();
-    if (data.value().isEmpty()) {
-        return Error{QStringLiteral("The new %1 on the download site %2 is empty, so it was not used.")
-                         .arg(remoteName, channel.url())};
-    }
-    if (Status verified = verifyDownload(channel, remoteName, data.value(), base, config); !verified)
-        return verified.error();
-
-    const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                          QFile::ExeOther;
-    if (!QFile::setPermissions(base, executable)) {
-        return Error{QStringLiteral("The new %1 could not be made runnable in %2.")
-                         .arg(remoteName, QDir::toNativeSeparators(target.absolutePath()))};
-    }
+    std::unique_ptr<FtpChannel> channel = openChannel(site);
+    Result<StagedProgram> staged = fetchWith(channel, site, wanted, keys, target);
+    if (channel)
+        (void)RunFtpCommand(*channel, QStringLiteral("close")); // the goodbye changes nothing here
     return staged;
 }
 
-Status DownloadProgram(FtpChannel& channel, const QString& remoteName, const QString& localPath,
-                       const AppConfig& config)
+Result<bool> DownloadProgram(const ReleaseSite& site, const ReleaseWanted& wanted, const QStringList& keys,
+                             const QString& localPath)
 {
-    Result<StagedProgram> staged = FetchProgram(channel, remoteName, localPath, config);
+    Result<StagedProgram> staged = FetchProgram(site, wanted, keys, localPath);
     if (!staged)
         return staged.error();
     return staged.value().install();
+}
+
+ProgramStart StartOrRollBack(const QString& path, bool previousKept, const std::function<Status()>& start)
+{
+    ProgramStart outcome{start(), std::nullopt};
+    if (outcome.started || !previousKept)
+        return outcome;
+    const QString previous = PreviousPath(path);
+    std::error_code failure;
+    std::filesystem::rename(fsPath(previous), fsPath(path), failure);
+    if (failure) {
+        outcome.rollback =
+            Error{QStringLiteral("The previous one could not be put back (%1); it is kept as %2.")
+                      .arg(describe(failure), QDir::toNativeSeparators(previous))};
+        return outcome;
+    }
+    const Status again = start();
+    outcome.rollback =
+        again ? Status{}
+              : Status{Error{QStringLiteral("The previous one was put back in its place but could "
+                                            "not be started either: %1")
+                                 .arg(again.error().message)}};
+    return outcome;
 }
 
 } // namespace tollvex

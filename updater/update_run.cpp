@@ -1,8 +1,8 @@
 #include "update_run.h"
 
 #include "common/certificate_trust.h"
-#include "common/ftp_channel.h"
 #include "common/program_download.h"
+#include "common/release_signature.h"
 #include "platform/program_launcher.h"
 #include "platform/user_settings.h"
 
@@ -48,6 +48,9 @@ Status UpdateRun::run()
 
 Status UpdateRun::update()
 {
+    const QStringList keys = TrustedReleaseKeys(m_config);
+    if (keys.isEmpty())
+        return Error{NoReleaseKeyMessage() + oldClientNote()};
     if (Status writable = retry([this] { return CheckFolderWritable(m_folder); }); !writable)
         return Error{writable.error().message + QLatin1Char(' ') + triedFor() + oldClientNote()};
 
@@ -55,33 +58,39 @@ Status UpdateRun::update()
     // trusted always in the client.
     UserSettings trusted(m_config.userSettingsFile);
     CertificateTrust trust(m_config.caFile, m_config.pinned, &trusted, nullptr);
-    FtpChannel channel;
-    channel.setRequestTimeout(m_config.transferTimeoutSeconds);
-    channel.setTlsMode(m_config.tls);
-    channel.setCertificateTrust(&trust);
-    channel.setUrl(QStringLiteral("ftp://%1:%2").arg(m_config.download.host).arg(m_config.download.port));
-    channel.setUserName(m_config.download.user);
-    channel.setPassword(m_config.download.password);
-
-    if (Status entered = RunFtpCommand(channel, QStringLiteral("cd ") + DownloadFolder); !entered) {
-        return Error{QStringLiteral("The new Tollvex Client could not be fetched from the download site: %1")
-                         .arg(entered.error().message) +
-                     oldClientNote()};
-    }
-    Result<StagedProgram> staged = FetchProgram(channel, RemoteClient, m_target, m_config);
-    RunFtpCommand(channel, QStringLiteral("close"));
+    const ReleaseSite site{m_config.download, DownloadFolder, m_config.transferTimeoutSeconds, m_config.tls,
+                           &trust};
+    Result<StagedProgram> staged = FetchProgram(site, {RemoteClient, ThisReleaseVersion}, keys, m_target);
     if (!staged)
         return Error{staged.error().message + oldClientNote()};
 
-    if (Status installed = retry([&staged] { return staged.value().install(); }); !installed)
-        return Error{installed.error().message + QLatin1Char(' ') + triedFor() + oldClientNote()};
+    Result<bool> installed = Error{};
+    if (Status done = retry([&] {
+            installed = staged.value().install();
+            return installed ? Status{} : Status{installed.error()};
+        });
+        !done)
+        return Error{done.error().message + QLatin1Char(' ') + triedFor() + oldClientNote()};
 
-    if (Status started = m_starter(m_target, m_folder); !started) {
+    const ProgramStart start =
+        StartOrRollBack(m_target, installed.value(), [this] { return m_starter(m_target, m_folder); });
+    if (start.started)
+        return {};
+    const QString folder = QDir::toNativeSeparators(m_folder);
+    const QString cause = start.started.error().message;
+    if (!start.rollback) {
         return Error{
             QStringLiteral("The new Tollvex Client is in place in %1, but it could not be started: %2")
-                .arg(QDir::toNativeSeparators(m_folder), started.error().message)};
+                .arg(folder, cause)};
     }
-    return {};
+    if (*start.rollback) {
+        return Error{
+            QStringLiteral("The new Tollvex Client could not be started: %1 Your previous Tollvex Client "
+                           "was put back in %2 and started.")
+                .arg(cause, folder)};
+    }
+    return Error{QStringLiteral("The new Tollvex Client could not be started: %1 %2")
+                     .arg(cause, start.rollback->error().message)};
 }
 
 Status UpdateRun::retry(const std::function<Status()>& attempt) const

@@ -24,10 +24,11 @@ using ClientStarter = std::function<Status(const QString& program, const QString
 // The real start: a normal window that takes the focus.
 Status StartClientProgram(const QString& program, const QString& folder);
 
-// One pass of the updater: downloads the current client from the download site, verifies it,
-// puts it in place of the old one in `folder` and starts it. The old client stays untouched
-// until the new one is verified and in hand; any failure shows one message titled "Updater"
-// and starts nothing.
+// One pass of the updater: downloads the current client from the download site with its signed
+// release manifest, checks it, keeps the old one as "Tollvex_Client.previous", puts the new one
+// in its place in `folder` and starts it. The old client stays untouched until the new one is
+// checked and in hand. Any failure shows one message titled "Updater" and starts nothing, but
+// for a new client that cannot be started: then the previous one is put back and started.
 class UpdateRun {
 public:
     UpdateRun(AppConfig config, MessageBoxes& boxes, ClientStarter starter, QString folder,

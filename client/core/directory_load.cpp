@@ -4,12 +4,18 @@
 
 #include "common/file_exists.h"
 #include "common/program_download.h"
+#include "common/release_signature.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace tollvex {
+
+static_assert(ThisReleaseVersion == RequiredDirectoryVersion,
+              "a release reads the directory of its own version");
 
 Status Form1::LoadServerDirectory()
 {
@@ -34,7 +40,7 @@ Status Form1::LoadServerDirectory()
 
     if (!DirectoryVersionMatches(read.value().version)) {
         QFile::remove(localCopy);
-        handOverToUpdater();
+        handOverToUpdater(read.value().version.trimmed().toLongLong());
         return {};
     }
 
@@ -50,30 +56,53 @@ Status Form1::LoadServerDirectory()
     return {};
 }
 
-void Form1::handOverToUpdater()
+void Form1::handOverToUpdater(qint64 directoryVersion)
 {
+    const QString title = QStringLiteral("Tollvex Client Updater");
+    const QStringList keys = TrustedReleaseKeys(m_services.config);
+    if (keys.isEmpty()) {
+        (void)RunFtpCommand(m_inet1, QStringLiteral("close")); // the client ends either way
+        m_services.boxes->show(
+            {QStringLiteral("This version of the Tollvex Client is out of date. ") + NoReleaseKeyMessage(),
+             title, MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+        endClient();
+        return;
+    }
+    // The updater lies in the directory folder. It must be a release at least as new as the
+    // directory asks for and as this client, so no older signed updater can come back.
     const QString updater = ProgramPath(m_services.programFolder, QStringLiteral("updater"));
-    // The control channel is still in the directory folder, which also holds the updater.
-    const Status fetched =
-        DownloadProgram(m_inet1, QStringLiteral("updater.exe"), updater, m_services.config);
-    RunFtpCommand(m_inet1, QStringLiteral("close"));
+    const ReleaseSite site{m_services.config.directory, QStringLiteral("/privateftp/qzdata/"),
+                           m_services.config.transferTimeoutSeconds, m_services.config.tls, &m_trust};
+    const Result<bool> fetched = DownloadProgram(
+        site, {QStringLiteral("updater.exe"), std::max(directoryVersion, ThisReleaseVersion)}, keys, updater);
+    (void)RunFtpCommand(m_inet1, QStringLiteral("close")); // the client ends either way
     if (!fetched) {
         m_services.boxes->show(
             {QStringLiteral("This version of the Tollvex Client is out of date, and the update "
                             "could not be fetched. %1")
                  .arg(fetched.error().message),
-             QStringLiteral("Tollvex Client Updater"), MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+             title, MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
         endClient();
         return;
     }
     m_services.boxes->show({QStringLiteral("YOU HAVE A OLD VERSION, PRESS  OK  AND WAIT FOR FOR AUTO-UPDATE"),
-                            QStringLiteral("Tollvex Client Updater"), MessageBoxes::Icon::Information,
-                            MessageBoxes::Buttons::Ok});
-    const Status started =
-        m_services.startProgram(updater, {}, WindowStyle::MinimizedWithFocus, Priority::Low);
-    if (!started) {
-        m_services.boxes->show({started.error().message, QStringLiteral("Tollvex Client Updater"),
-                                MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+                            title, MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok});
+    const ProgramStart start = StartOrRollBack(updater, fetched.value(), [&] {
+        return m_services.startProgram(updater, {}, WindowStyle::MinimizedWithFocus, Priority::Low);
+    });
+    if (!start.started) {
+        const QString cause = start.started.error().message;
+        if (start.rollback && *start.rollback) {
+            m_services.boxes->show(
+                {QStringLiteral("The new updater could not be started: %1 The previous updater "
+                                "was put back in %2 and started.")
+                     .arg(cause, QDir::toNativeSeparators(m_services.programFolder)),
+                 title, MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok});
+        } else {
+            m_services.boxes->show(
+                {start.rollback ? cause + QLatin1Char(' ') + start.rollback->error().message : cause, title,
+                 MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+        }
     }
     endClient();
 }

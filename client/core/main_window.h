@@ -66,7 +66,7 @@ private:
     void prepareSettingsPanel();
     void failStartUp(const QString& description);
     Status LoadServerDirectory();
-    void handOverToUpdater();
+    void handOverToUpdater(qint64 directoryVersion);
     void storeListPosition();
     void endClient();
     void onListSelection();

@@ -1,15 +1,22 @@
 #include "client_harness.h"
 
 #include "client/settings/settings_panel.h"
+#include "common/release_signature.h"
+#include "platform/program_launcher.h"
+#include "tests/support/release_support.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace tollvex::testing {
 namespace {
@@ -151,18 +158,47 @@ TEST(ClientStartUp, AStaleDirectoryCopyIsDeletedBeforeTheDownload)
     EXPECT_EQ(ClientHarness::readFile(h.workingFolder() + QStringLiteral("/version.txt")), "kept as it is");
 }
 
-class OtherVersions : public ::testing::TestWithParam<const char*> {};
+// The hand-over: the directory folder publishes the updater beside qzdata.txt, signed by
+// tools/release with the key the client's settings name.
+class HandOver : public ::testing::Test {
+public: // the rows of the tables arrange it
+    void SetUp() override
+    {
+        ASSERT_TRUE(key.ok()) << key.error().toStdString();
+        h.adjustServices = [this](ClientServices& services) { services.config.updatePublicKey = publicKey; };
+        ClientHarness::writeFile(localUpdater(), OldUpdater);
+    }
+
+    QString qzdata() const { return h.directorySite() + QStringLiteral("/privateftp/qzdata"); }
+    QString localUpdater() const { return h.programFolder() + QStringLiteral("/updater"); }
+    void publishUpdater(const QByteArray& program, const Release& release, const ReleaseKey* by = nullptr)
+    {
+        const QString failed = PublishRelease(qzdata(), program, release, by ? *by : key);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    // Starts the client on a directory of `version`; it hands over and ends.
+    void startOn(qint64 version)
+    {
+        h.setDirectoryText(QByteArray("x\r\n") + QByteArray::number(version) + "\r\n");
+        ASSERT_TRUE(h.startServer());
+        EXPECT_FALSE(h.startClient());
+        EXPECT_TRUE(h.ended());
+        EXPECT_FALSE(QFile::exists(h.scratchFolder() + QStringLiteral("/qzdata.txt")));
+    }
+
+    const QByteArray OldUpdater = "an updater of an earlier release";
+    const QByteArray NewUpdater = StandInProgram(QStringLiteral("new updater"));
+    ClientHarness h;
+    ReleaseKey key;
+    QString publicKey = key.publicKey();
+};
+
+class OtherVersions : public HandOver, public ::testing::WithParamInterface<qint64> {};
 
 TEST_P(OtherVersions, FetchTheUpdaterStartItAndEnd)
 {
-    ClientHarness h;
-    h.setDirectoryText(QByteArray("x\r\n") + GetParam() + "\r\n");
-    ClientHarness::writeFile(h.directorySite() + QStringLiteral("/privateftp/qzdata/updater.exe"),
-                             "#!/bin/sh\necho updated\n");
-    ClientHarness::writeFile(h.programFolder() + QStringLiteral("/updater"), "old updater");
-    ASSERT_TRUE(h.startServer());
-    EXPECT_FALSE(h.startClient());
-    EXPECT_TRUE(h.ended());
+    publishUpdater(NewUpdater, {QStringLiteral("updater.exe"), std::max<qint64>(GetParam(), 1452)});
+    startOn(GetParam());
 
     ASSERT_EQ(h.boxes().shown.size(), 1);
     EXPECT_EQ(h.boxes().shown[0].text,
@@ -170,27 +206,116 @@ TEST_P(OtherVersions, FetchTheUpdaterStartItAndEnd)
     EXPECT_EQ(h.boxes().shown[0].title, QStringLiteral("Tollvex Client Updater"));
     EXPECT_EQ(h.boxes().shown[0].icon, MessageBoxes::Icon::Information);
     ASSERT_EQ(h.started.size(), 1);
-    EXPECT_EQ(h.started[0].program, h.programFolder() + QStringLiteral("/updater"));
+    EXPECT_EQ(h.started[0].program, localUpdater());
     EXPECT_EQ(h.started[0].priority, Priority::Low);
-    EXPECT_EQ(ClientHarness::readFile(h.started[0].program), "#!/bin/sh\necho updated\n");
-    EXPECT_TRUE(QFileInfo(h.started[0].program).isExecutable());
-    EXPECT_FALSE(QFile::exists(h.scratchFolder() + QStringLiteral("/qzdata.txt")));
+    EXPECT_EQ(ClientHarness::readFile(localUpdater()), NewUpdater);
+    EXPECT_TRUE(QFileInfo(localUpdater()).isExecutable());
+    EXPECT_EQ(ClientHarness::readFile(localUpdater() + QStringLiteral(".previous")), OldUpdater);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OtherVersions, ::testing::Values("1451", "1453"));
+INSTANTIATE_TEST_SUITE_P(Table, OtherVersions, ::testing::Values(1451, 1453));
 
-TEST(ClientStartUp, AnUpdaterThatDoesNotArriveIsNeverStarted)
+struct RefusedUpdater {
+    const char* name;
+    qint64 directoryVersion;
+    std::function<void(HandOver&)> arrange;
+    const char* error;
+    bool withoutKey = false;
+};
+
+void PrintTo(const RefusedUpdater& row, std::ostream* os)
 {
-    ClientHarness h;
-    h.setDirectoryText("x\r\n1453\r\n");
-    ClientHarness::writeFile(h.programFolder() + QStringLiteral("/updater"), "old updater");
-    ASSERT_TRUE(h.startServer());
-    EXPECT_FALSE(h.startClient());
-    EXPECT_TRUE(h.ended());
+    *os << row.name;
+}
+
+class RefusedUpdaters : public HandOver, public ::testing::WithParamInterface<RefusedUpdater> {};
+
+TEST_P(RefusedUpdaters, AreNeitherKeptNorStarted)
+{
+    if (GetParam().withoutKey && !BuiltInReleaseKey().isEmpty())
+        GTEST_SKIP() << "this build carries a release key";
+    if (GetParam().withoutKey)
+        publicKey.clear();
+    GetParam().arrange(*this);
+    startOn(GetParam().directoryVersion);
+
     EXPECT_TRUE(h.started.isEmpty());
     ASSERT_EQ(h.boxes().shown.size(), 1);
+    EXPECT_EQ(h.boxes().shown[0].title, QStringLiteral("Tollvex Client Updater"));
     EXPECT_EQ(h.boxes().shown[0].icon, MessageBoxes::Icon::Error);
-    EXPECT_EQ(ClientHarness::readFile(h.programFolder() + QStringLiteral("/updater")), "old updater");
+    EXPECT_TRUE(h.boxes().shown[0].text.contains(QString::fromLatin1(GetParam().error)))
+        << h.boxes().shown[0].text.toStdString();
+    EXPECT_EQ(ClientHarness::readFile(localUpdater()), OldUpdater);
+    EXPECT_EQ(QDir(h.programFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("updater")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedUpdaters,
+    ::testing::Values(
+        RefusedUpdater{"nothing_published", 1453, [](HandOver&) {},
+                       "updater.exe.release could not be downloaded"},
+        RefusedUpdater{"no_release_key", 1453,
+                       [](HandOver& t) {
+                           t.publishUpdater(t.NewUpdater, {QStringLiteral("updater.exe"), 1453});
+                       },
+                       "install the current Tollvex Client from its package", true},
+        RefusedUpdater{"signed_by_another_key", 1453,
+                       [](HandOver& t) {
+                           const ReleaseKey stranger;
+                           t.publishUpdater(t.NewUpdater, {QStringLiteral("updater.exe"), 1453}, &stranger);
+                       },
+                       "does not carry a valid signature"},
+        RefusedUpdater{"older_than_the_directory_asks", 1455,
+                       [](HandOver& t) {
+                           t.publishUpdater(t.NewUpdater, {QStringLiteral("updater.exe"), 1454});
+                       },
+                       "is release 1454, older than release 1455"},
+        RefusedUpdater{"older_than_this_client", 1451,
+                       [](HandOver& t) {
+                           t.publishUpdater(t.NewUpdater, {QStringLiteral("updater.exe"), 1451});
+                       },
+                       "is release 1451, older than release 1452"},
+        RefusedUpdater{"the_signed_client_offered_as_the_updater", 1453,
+                       [](HandOver& t) {
+                           t.publishUpdater(t.NewUpdater, {QStringLiteral("Tollvex_Client.exe"), 1453});
+                           for (const char* suffix : {"", ".release", ".release.sig"}) {
+                               QFile::rename(
+                                   t.qzdata() + QStringLiteral("/Tollvex_Client.exe") + QLatin1String(suffix),
+                                   t.qzdata() + QStringLiteral("/updater.exe") + QLatin1String(suffix));
+                           }
+                       },
+                       "is that of Tollvex_Client.exe"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HandOver, ANewUpdaterThatCannotStartGivesWayToThePreviousOne)
+{
+    const QByteArray previous = StandInProgram(QStringLiteral("previous updater"));
+    ClientHarness::writeFile(localUpdater(), previous);
+    QFile::setPermissions(localUpdater(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    publishUpdater(UnstartableProgram(), {QStringLiteral("updater.exe"), 1453});
+    h.adjustServices = [this](ClientServices& services) {
+        services.config.updatePublicKey = publicKey;
+        services.startProgram = [this](const QString& program, const QStringList& arguments,
+                                       WindowStyle style, Priority priority) {
+            h.started.append({program, arguments, priority});
+            return StartProgram(program, arguments, style, priority);
+        };
+    };
+    startOn(1453);
+
+    EXPECT_EQ(h.started.size(), 2);
+    ASSERT_EQ(h.boxes().shown.size(), 2);
+    EXPECT_EQ(h.boxes().shown[0].text,
+              QStringLiteral("YOU HAVE A OLD VERSION, PRESS  OK  AND WAIT FOR FOR AUTO-UPDATE"));
+    EXPECT_EQ(h.boxes().shown[1].icon, MessageBoxes::Icon::Warning);
+    EXPECT_TRUE(h.boxes().shown[1].text.contains(
+        QStringLiteral("The previous updater was put back in %1 and started").arg(h.programFolder())))
+        << h.boxes().shown[1].text.toStdString();
+    const QString ran = h.programFolder() + QStringLiteral("/ran.txt");
+    EXPECT_TRUE(WaitUntil([&] { return ClientHarness::readFile(ran) == "previous updater\n"; }))
+        << ClientHarness::readFile(ran).toStdString();
+    EXPECT_EQ(ClientHarness::readFile(localUpdater()), previous);
 }
 
 class StoredPositions : public ::testing::TestWithParam<std::pair<const char*, int>> {};

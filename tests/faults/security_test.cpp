@@ -5,6 +5,7 @@
 
 #include "common/ftp_channel.h"
 #include "platform/scratch_folder.h"
+#include "tests/support/release_support.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -70,10 +71,17 @@ TEST(CommandLines, TheUpdaterGetsNoArgumentsAndTheFileManagerOneUntouchedFolder)
         EXPECT_EQ(h.started[0].program, QStringLiteral("file-manager"));
         EXPECT_EQ(h.started[0].arguments, QStringList{hostileFolder});
     }
+    const ReleaseKey key;
+    ASSERT_TRUE(key.ok()) << key.error().toStdString();
     ClientHarness h;
     h.addServer({});
+    h.adjustServices = [&key](ClientServices& services) {
+        services.config.updatePublicKey = key.publicKey();
+    };
     const QString qzdata = h.directorySite() + QStringLiteral("/privateftp/qzdata/");
-    ClientHarness::writeFile(qzdata + QStringLiteral("updater.exe"), "#!/bin/sh\n");
+    const QString failed = PublishRelease(qzdata, StandInProgram(QStringLiteral("updater")),
+                                          {QStringLiteral("updater.exe")}, key);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     h.setDirectoryText("Tollvex server directory\r\n1451\r\n");
     ASSERT_TRUE(h.startServer()) << h.server().errorText().toStdString();
     EXPECT_FALSE(h.startClient());

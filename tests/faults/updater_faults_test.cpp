@@ -1,13 +1,13 @@
 // The update road under faults: the download site down, refusing, silent, killed in the middle
-// of the download, answering nonsense or publishing hostile checksum files, and a full program
-// folder. The old client stays byte for byte and runnable, nothing is started, nothing is left
+// of the download, answering nonsense or publishing junk beside a signed release, and a full
+// program folder. The old client stays byte for byte and runnable, nothing is started, nothing is left
 // behind, and the one message names no password. The hand-over from an outdated client too.
 #include "fault_support.h"
 
 #include "common/program_download.h"
+#include "tests/support/release_support.h"
 #include "updater/update_run.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
@@ -22,8 +22,24 @@ using namespace std::chrono_literals;
 
 const QString DownloadPassword = QStringLiteral("d0wnl0ad-pw");
 const QByteArray OldClient = "#!/bin/sh\n# the client in use\n";
-// Large enough that a download cut off in the middle has bytes on both sides of the cut.
-const QByteArray NewClient = "#!/bin/sh\n" + QByteArray(64 * 1024, '#') + "\n";
+// A signed release of a few hundred KiB: a download cut off in the middle has bytes on both
+// sides of the cut.
+const QByteArray NewClient = StandInProgram(QStringLiteral("new"));
+
+// Publishes NewClient as the current client into `site`, signed by `key`.
+void PublishNewClient(const QString& site, const ReleaseKey& key)
+{
+    const QString failed = PublishRelease(site, NewClient, {QStringLiteral("Tollvex_Client.exe")}, key);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+}
+
+void WriteJunk(const QString& path, qsizetype size)
+{
+    QByteArray junk(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>((i * 7919) % 251);
+    ClientHarness::writeFile(path, junk);
+}
 
 struct UpdateFault {
     const char* name;
@@ -37,11 +53,6 @@ void PrintTo(const UpdateFault& row, std::ostream* os)
     *os << row.name;
 }
 
-QByteArray Sha256Line(const QByteArray& program)
-{
-    return QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex() + "  Tollvex_Client.exe\n";
-}
-
 class UpdateUnderFault : public ::testing::TestWithParam<UpdateFault> {
 protected:
     QString site() const { return siteHome.filePath(QStringLiteral("privateftp/qzcustomer")); }
@@ -49,14 +60,14 @@ protected:
 
     QTemporaryDir siteHome;
     QTemporaryDir install;
+    ReleaseKey key;
 };
 
 TEST_P(UpdateUnderFault, KeepsTheOldClientAndStartsNothing)
 {
     const UpdateFault& row = GetParam();
-    ASSERT_TRUE(QDir().mkpath(site()));
-    ClientHarness::writeFile(site() + QStringLiteral("/Tollvex_Client.exe"), NewClient);
-    ClientHarness::writeFile(site() + QStringLiteral("/Tollvex_Client.exe.sha256"), Sha256Line(NewClient));
+    ASSERT_TRUE(key.ok()) << key.error().toStdString();
+    PublishNewClient(site(), key);
     ClientHarness::writeFile(client(), OldClient);
     TestFtpServer server;
     server.addAccount(QStringLiteral("qzcustomer"), DownloadPassword, siteHome.path(), QStringLiteral("elr"));
@@ -73,6 +84,7 @@ TEST_P(UpdateUnderFault, KeepsTheOldClientAndStartsNothing)
                        row.reach == Reach::WrongPassword ? QStringLiteral("wrong") : DownloadPassword};
     config.tls = TlsMode::Off;
     config.transferTimeoutSeconds = row.keepsWaiting || row.reach == Reach::Silent ? 2 : 20;
+    config.updatePublicKey = key.publicKey();
     ScriptedMessageBoxes boxes;
     QStringList started;
     UpdateRun run(
@@ -107,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TestFtpServer& s, const QString&) {
                         s.crashOn(QStringLiteral("RETR"), QStringLiteral("Tollvex_Client.exe"), 20000);
                     }},
-        UpdateFault{"killed_in_the_checksum_download",
+        UpdateFault{"killed_in_the_manifest_download",
                     [](TestFtpServer& s, const QString&) {
-                        s.crashOn(QStringLiteral("RETR"), QStringLiteral(".sha256"), 10);
+                        s.crashOn(QStringLiteral("RETR"), QStringLiteral(".release"), 10);
                     }},
         UpdateFault{"greeting_without_code",
                     [](TestFtpServer& s, const QString&) { s.setGreeting(QStringLiteral("HELLO")); },
@@ -122,18 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TestFtpServer& s, const QString&) {
                         s.setReply(QStringLiteral("CWD"), QStringLiteral("999 Hm."));
                     }},
-        UpdateFault{"checksum_file_of_ten_megabytes_of_junk",
+        UpdateFault{"manifest_of_ten_megabytes_of_junk",
                     [](TestFtpServer&, const QString& site) {
-                        QByteArray junk(10 * 1024 * 1024, Qt::Uninitialized);
-                        for (qsizetype i = 0; i < junk.size(); ++i)
-                            junk[i] = static_cast<char>((i * 7919) % 251);
-                        ClientHarness::writeFile(site + QStringLiteral("/Tollvex_Client.exe.sha256"), junk);
+                        WriteJunk(site + QStringLiteral("/Tollvex_Client.exe.release"), 10 * 1024 * 1024);
                     }},
-        UpdateFault{"checksum_with_a_nul_inside",
+        UpdateFault{"signature_of_ten_megabytes_of_junk",
                     [](TestFtpServer&, const QString& site) {
-                        QByteArray line = Sha256Line(NewClient);
-                        line[10] = '\0';
-                        ClientHarness::writeFile(site + QStringLiteral("/Tollvex_Client.exe.sha256"), line);
+                        WriteJunk(site + QStringLiteral("/Tollvex_Client.exe.release.sig"), 10 * 1024 * 1024);
+                    }},
+        UpdateFault{"manifest_with_a_nul_inside",
+                    [](TestFtpServer&, const QString& site) {
+                        const QString manifest = site + QStringLiteral("/Tollvex_Client.exe.release");
+                        QByteArray text = ClientHarness::readFile(manifest);
+                        text[30] = '\0';
+                        ClientHarness::writeFile(manifest, text);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -144,13 +158,13 @@ TEST(UpdateIntoAFullFolder, KeepsTheOldClient)
         SCOPED_TRACE(QStringLiteral("%1 KiB left").arg(room).toStdString());
         QTemporaryDir siteHome;
         QTemporaryDir root;
+        const ReleaseKey key;
+        ASSERT_TRUE(key.ok()) << key.error().toStdString();
         const QString folder = root.filePath(QStringLiteral("install"));
         SmallDisk disk(folder, 64);
         if (!disk.mounted())
             GTEST_SKIP() << disk.why().toStdString();
-        const QString site = siteHome.filePath(QStringLiteral("privateftp/qzcustomer"));
-        QDir().mkpath(site);
-        ClientHarness::writeFile(site + QStringLiteral("/Tollvex_Client.exe"), NewClient);
+        PublishNewClient(siteHome.filePath(QStringLiteral("privateftp/qzcustomer")), key);
         const QString client = QDir(folder).filePath(QStringLiteral("Tollvex_Client"));
         ClientHarness::writeFile(client, OldClient);
         ASSERT_TRUE(disk.fill(room * 1024));
@@ -161,6 +175,7 @@ TEST(UpdateIntoAFullFolder, KeepsTheOldClient)
         AppConfig config;
         config.download = {server.host(), server.port(), QStringLiteral("qzcustomer"), DownloadPassword};
         config.tls = TlsMode::Off;
+        config.updatePublicKey = key.publicKey();
         ScriptedMessageBoxes boxes;
         QStringList started;
         UpdateRun run(
@@ -183,12 +198,16 @@ TEST(UpdateIntoAFullFolder, KeepsTheOldClient)
 
 TEST(HandOverUnderFault, AnUpdaterCutOffInTheDownloadIsNeitherKeptNorStarted)
 {
+    const ReleaseKey key;
+    ASSERT_TRUE(key.ok()) << key.error().toStdString();
     ClientHarness h;
     h.addServer({});
+    h.adjustServices = [&key](ClientServices& services) {
+        services.config.updatePublicKey = key.publicKey();
+    };
     const QString qzdata = h.directorySite() + QStringLiteral("/privateftp/qzdata/");
-    ClientHarness::writeFile(qzdata + QStringLiteral("updater.exe"), NewClient);
-    ClientHarness::writeFile(qzdata + QStringLiteral("updater.exe.sha256"),
-                             Sha256Line(NewClient).replace("Tollvex_Client", "updater"));
+    const QString failed = PublishRelease(qzdata, NewClient, {QStringLiteral("updater.exe"), 1452}, key);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     h.setDirectoryText("Tollvex server directory\r\n1451\r\n");
     h.server().crashOn(QStringLiteral("RETR"), QStringLiteral("updater.exe"), 20000);
     ASSERT_TRUE(h.startServer()) << h.server().errorText().toStdString();
@@ -202,6 +221,9 @@ TEST(HandOverUnderFault, AnUpdaterCutOffInTheDownloadIsNeitherKeptNorStarted)
     EXPECT_EQ(FilesIn(h.programFolder()), QStringList{});
     ASSERT_EQ(h.boxes().shown.size(), 1) << Shown(h.boxes().shown);
     EXPECT_TRUE(h.boxes().shown[0].text.contains(QStringLiteral("could not be fetched")))
+        << Shown(h.boxes().shown);
+    EXPECT_TRUE(
+        h.boxes().shown[0].text.contains(QStringLiteral("The new updater.exe could not be downloaded")))
         << Shown(h.boxes().shown);
     EXPECT_TRUE(NoSecretShown(h.boxes().shown, HarnessSecrets()));
     EXPECT_EQ(SiteFiles::of(h.directorySite()).differencesFrom(directory), QStringList{});

@@ -7,7 +7,7 @@ served by one pyftpdlib server on loopback, plus the hosting side's flag watcher
                     [--directory-version N]
 
 DEMO_FOLDER is made afresh (a folder left by an earlier run is replaced; any other
-non-empty folder is refused). It receives the sites, the demo signing key, the client's
+non-empty folder is refused). It receives the sites, the demo release key, the client's
 settings file Tollvex.conf and the logs; nothing is written anywhere else. The service
 prints the port, one line per server with its access code, then "ready", and runs until
 SIGTERM or SIGINT.
@@ -18,7 +18,6 @@ import sys
 sys.dont_write_bytecode = True  # keep the source folder clean when the emulator is imported
 
 import argparse
-import hashlib
 import json
 import logging
 import os
@@ -238,32 +237,26 @@ def quote(text):
 
 # --- signing ------------------------------------------------------------------------
 
+RELEASE_SCRIPT = os.path.normpath(os.path.join(HERE, "..", "release"))
 
-def openssl(*args):
-    result = subprocess.run(["openssl", *args], capture_output=True, text=True)
+
+def release_script(*args):
+    result = subprocess.run([RELEASE_SCRIPT, *args], capture_output=True, text=True)
     if result.returncode != 0:
-        raise DemoError("openssl %s failed: %s" % (args[0], result.stderr.strip()))
+        raise DemoError("tools/release %s failed: %s" % (args[0], result.stderr.strip()))
+    return result.stdout
 
 
 def make_key(demo):
+    """Makes the demo's release key; returns its private file and its public half in base64."""
     key = os.path.join(demo, "demo_key.pem")
-    public = os.path.join(demo, "demo_key.pub.pem")
-    openssl("genpkey", "-algorithm", "ed25519", "-out", key)
-    openssl("pkey", "-in", key, "-pubout", "-out", public)
-    return key, public
+    public_key = release_script("new-key", key).strip()
+    return key, public_key
 
 
-def publish_signed(source, target, key):
-    """Copies a program onto a site with its checksum and Ed25519 signature beside it."""
-    os.makedirs(os.path.dirname(target), exist_ok=True)
-    shutil.copyfile(source, target)
-    digest = hashlib.sha256()
-    with open(target, "rb") as f:
-        for block in iter(lambda: f.read(1 << 20), b""):
-            digest.update(block)
-    with open(target + ".sha256", "w", encoding="ascii", newline="") as f:
-        f.write("%s  %s\n" % (digest.hexdigest(), os.path.basename(target)))
-    openssl("pkeyutl", "-sign", "-rawin", "-inkey", key, "-in", target, "-out", target + ".sig")
+def publish_signed(source, folder, name, key, version):
+    """Puts a program onto a site with its release manifest and the manifest's signature."""
+    release_script("sign", "--key", key, "--version", str(version), "--out", folder, "%s=%s" % (source, name))
 
 
 def find_build(clients_dir, name, subfolder):
@@ -396,14 +389,15 @@ def build_demo(demo, port, args, authorizer):
     key, public_key = make_key(demo)
     published = []
     if args.clients_dir:
-        for name, subfolder, target in (
-            ("Tollvex_Client", "client", os.path.join(download_folder, "Tollvex_Client.exe")),
-            ("updater", "updater", os.path.join(directory_folder, "updater.exe")),
+        for name, subfolder, folder, site_name in (
+            ("Tollvex_Client", "client", download_folder, "Tollvex_Client.exe"),
+            ("updater", "updater", directory_folder, "updater.exe"),
         ):
             source = find_build(args.clients_dir, name, subfolder)
             if source:
-                publish_signed(source, target, key)
-                published.append(target)
+                # Released as the version the directory announces, as the service does.
+                publish_signed(source, folder, site_name, key, args.directory_version)
+                published.append(os.path.join(folder, site_name))
             else:
                 print("note: no %s build in %s; its site holds no program" % (name, args.clients_dir),
                       file=sys.stderr, flush=True)
