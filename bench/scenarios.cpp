@@ -68,9 +68,10 @@ FtpCounters operator-(const FtpCounters& a, const FtpCounters& b)
             a.transfers - b.transfers, a.bytesReceived - b.bytesReceived, a.bytesSent - b.bytesSent};
 }
 
-ScenarioRunner::ScenarioRunner(int rttMs, Connections connections)
+ScenarioRunner::ScenarioRunner(int rttMs, Connections connections, bool tlsTry)
     : m_rttMs(rttMs)
     , m_connections(connections)
+    , m_tlsTry(tlsTry)
     , m_harness(std::make_unique<testing::ClientHarness>())
 {
 }
@@ -90,6 +91,8 @@ bool ScenarioRunner::prepare()
                                       {});
     m_harness->server().setReplyDelayMs(m_rttMs);
     m_harness->setCommandWaitSeconds(0);
+    if (m_tlsTry)
+        m_harness->adjustServices = [](ClientServices& services) { services.config.tls = TlsMode::Try; };
     const bool reuse = m_connections == Connections::Reused;
     m_harness->beforeStartUp = [reuse](Form1& window) {
         window.Inet1().setReuseConnections(reuse);
