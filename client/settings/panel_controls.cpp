@@ -54,7 +54,7 @@ bool HasUnstorableCharacter(const QString& text)
     return StorableText(text) != text;
 }
 
-// Composed text without what `keep` drops; the event unchanged when nothing is dropped.
+// Passes composed text on with only `kept` committed; the event itself when nothing was dropped.
 void CommitKept(QInputMethodEvent* event, const QString& kept,
                 const std::function<void(QInputMethodEvent*)>& pass)
 {
