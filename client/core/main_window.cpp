@@ -5,6 +5,7 @@
 #include "client/auxiliary/folder_shortcut.h"
 #include "client/settings/settings_panel.h"
 #include "link_label.h"
+#include "platform/scratch_folder.h"
 #include "platform/ui_units.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ Form1::Form1(ClientServices services, QWidget* parent)
     }
 
     m_folderShortcut = std::make_unique<FolderShortcut>(
-        QDir(m_services.workingFolder).filePath(QStringLiteral("version.txt")), *m_services.boxes,
+        QDir(m_services.stateFolder).filePath(QStringLiteral("version.txt")), *m_services.boxes,
         m_services.openFolder ? m_services.openFolder : FolderOpener(OpenInFileManager));
     connect(m_label3, &LinkLabel::clicked, this, &Form1::onFolderLinkClicked);
     connect(m_command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
@@ -155,6 +156,9 @@ void Form1::endClient()
     m_ended = true;
     m_timer1.stop();
     m_timer2.stop();
+    // The process ends at once below, without destructors: the client's scratch folder goes now.
+    if (m_scratch)
+        m_scratch->Remove();
     if (m_services.endClient)
         m_services.endClient();
 }

@@ -32,7 +32,7 @@ TEST(Secrets, AFullRoundLeavesNoneInMessagesFilesOrFtpCommandsAndTheScratchFolde
     ASSERT_TRUE(emulator.start()) << emulator.errorText().toStdString();
     ASSERT_TRUE(StartAtPlaceholder(h));
     struct stat scratch {};
-    ASSERT_EQ(::stat(QFile::encodeName(h.scratchFolder()).constData(), &scratch), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(h.clientScratchFolder()).constData(), &scratch), 0);
     EXPECT_EQ(scratch.st_mode & 0777, 0700u);
     EXPECT_EQ(scratch.st_uid, ::getuid());
 
@@ -43,10 +43,10 @@ TEST(Secrets, AFullRoundLeavesNoneInMessagesFilesOrFtpCommandsAndTheScratchFolde
     h.window().close();
 
     EXPECT_TRUE(NoSecretShown(h.boxes().shown, HarnessSecrets()));
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
-    EXPECT_EQ(FilesIn(h.workingFolder()), QStringList{QStringLiteral("version.txt")});
+    EXPECT_EQ(ClientHarness::entriesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.stateFolder()), QStringList{QStringLiteral("version.txt")});
     EXPECT_EQ(FilesIn(h.programFolder()), QStringList{});
-    for (const QString& folder : {h.scratchFolder(), h.workingFolder(), h.programFolder()})
+    for (const QString& folder : {h.scratchFolder(), h.stateFolder(), h.programFolder()})
         EXPECT_TRUE(NoSecretLeftIn(folder, HarnessSecrets()));
     EXPECT_TRUE(h.started.isEmpty());
     // The access code is checked in the client and never sent anywhere.
@@ -208,7 +208,7 @@ TEST_P(HostileControlAddress, SmugglesNoSecondFtpCommand)
         for (const char* word : {"DELE", "RNFR", "RNTO", "STOR", "RMD", "SITE"})
             EXPECT_FALSE(line.startsWith(QLatin1String(word))) << line.toStdString();
     }
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
