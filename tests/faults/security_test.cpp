@@ -232,6 +232,34 @@ INSTANTIATE_TEST_SUITE_P(
         HostileAddress{"another_scheme", [](int) { return QStringLiteral("file:///etc/"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HostileGameHostAddress, APasswordWithAnUnencodedSlashIsNeitherShownNorSent)
+{
+    // The directory did not encode the '/' in the game host's password, so the account reads
+    // like a host and a port, or (digits first) like a host, a port and a folder.
+    for (const char* password : {"Secr3t/Vq9x", "2121/Vq9x"}) {
+        SCOPED_TRACE(password);
+        ClientHarness h;
+        h.addServer({});
+        ASSERT_TRUE(h.startServer()) << h.server().errorText().toStdString();
+        h.setDirectoryText(DirectoryOf({DirectoryRecord({}, h.server().url(ControlUser(N), ControlPassword),
+                                                        QStringLiteral("ftp://%1:%2@127.0.0.1:%3/")
+                                                            .arg(GameUser(N), QString::fromLatin1(password))
+                                                            .arg(h.server().port()))}));
+        ASSERT_TRUE(StartClientAtPlaceholder(h));
+
+        ASSERT_TRUE(UnlockFirstServer(h, QStringLiteral("Qz-12code")));
+
+        ASSERT_EQ(h.boxes().shown.size(), 1) << Shown(h.boxes().shown);
+        EXPECT_EQ(Main(h.window()).Labelstatus->text(), QStringLiteral("Error!"));
+        const QStringList pieces = QString::fromLatin1(password).split(QLatin1Char('/'));
+        EXPECT_TRUE(NoSecretShown(h.boxes().shown, pieces));
+        for (const QString& line : h.server().commandLog()) {
+            for (const QString& piece : pieces)
+                EXPECT_FALSE(line.contains(piece)) << line.toStdString();
+        }
+    }
+}
+
 TEST(HostileGameHostAddress, ALocalFileAddressIsNeitherReadNorWritten)
 {
     ClientHarness h;
