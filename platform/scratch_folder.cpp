@@ -104,21 +104,22 @@ Result<QString> PrepareScratchFolder(const QString& configured)
     return folder;
 }
 
-void RemoveLeftoverClientFolders(const QString& scratchFolder)
+ClientScratch::Locks ClientScratch::removeLeftovers(const QString& scratchFolder)
 {
+    Locks unfinished;
     const QDir dir(scratchFolder);
     const QStringList locks = dir.entryList({ClientPrefix + QLatin1Char('*') + LockSuffix},
                                             QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& lockName : locks) {
         const QString folder = dir.filePath(lockName.chopped(LockSuffix.size()));
-        const std::unique_ptr<QLockFile> lock = lockFor(folder);
+        std::unique_ptr<QLockFile> lock = lockFor(folder);
         // Taken only when its holder has ended; a running client's lock is never taken.
         if (!lock->tryLock(0))
             continue;
         if (isOwnFolder(folder) && !QDir(folder).removeRecursively())
-            continue; // the lock file goes with the folder, next time
-        lock->unlock();
+            unfinished.push_back(std::move(lock));
     }
+    return unfinished;
 }
 
 Result<std::unique_ptr<ClientScratch>> ClientScratch::Create(const QString& configured)
@@ -127,7 +128,7 @@ Result<std::unique_ptr<ClientScratch>> ClientScratch::Create(const QString& conf
     if (!prepared)
         return prepared.error();
     const QString& scratch = prepared.value();
-    RemoveLeftoverClientFolders(scratch);
+    Locks unfinished = removeLeftovers(scratch);
 
     // A name that another client holds or that is taken already is passed over.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -144,15 +145,18 @@ Result<std::unique_ptr<ClientScratch>> ClientScratch::Create(const QString& conf
                 continue;
             return notWritable(scratch, systemError(error));
         }
-        return std::unique_ptr<ClientScratch>(new ClientScratch(configured, path, std::move(lock)));
+        return std::unique_ptr<ClientScratch>(
+            new ClientScratch(configured, path, std::move(lock), std::move(unfinished)));
     }
     return notWritable(scratch, QStringLiteral("no unused name was found for a folder in it"));
 }
 
-ClientScratch::ClientScratch(QString configured, QString path, std::unique_ptr<QLockFile> lock)
+ClientScratch::ClientScratch(QString configured, QString path, std::unique_ptr<QLockFile> lock,
+                             Locks unfinished)
     : m_configured(std::move(configured))
     , m_path(std::move(path))
     , m_lock(std::move(lock))
+    , m_unfinished(std::move(unfinished))
 {
 }
 

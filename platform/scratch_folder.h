@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QLockFile;
 
@@ -45,16 +46,20 @@ public:
     void Remove();
 
 private:
-    ClientScratch(QString configured, QString path, std::unique_ptr<QLockFile> lock);
+    using Locks = std::vector<std::unique_ptr<QLockFile>>;
+
+    ClientScratch(QString configured, QString path, std::unique_ptr<QLockFile> lock, Locks unfinished);
+
+    // Deletes, inside the folder above, every client folder whose lock no running client holds,
+    // with its lock file. Nothing else there is touched: a folder without its lock file may be
+    // someone else's. Returns the locks of folders that would not go entirely: held until this
+    // process ends, they stay behind with the folders, for the next client to try again.
+    static Locks removeLeftovers(const QString& scratchFolder);
 
     QString m_configured;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
+    Locks m_unfinished;
 };
-
-// Deletes, inside the folder above, every client folder whose lock file no running client
-// holds, and such lock files. Nothing else there is touched: a folder without its lock file
-// may be someone else's.
-void RemoveLeftoverClientFolders(const QString& scratchFolder);
 
 } // namespace tollvex
