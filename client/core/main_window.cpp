@@ -6,6 +6,7 @@
 #include "client/settings/settings_panel.h"
 #include "link_label.h"
 #include "platform/choice_list.h"
+#include "platform/scratch_folder.h"
 #include "platform/ui_units.h"
 #include "status_label.h"
 
@@ -59,7 +60,7 @@ Form1::Form1(ClientServices services, QWidget* parent)
     }
 
     m_folderShortcut = std::make_unique<FolderShortcut>(
-        QDir(m_services.workingFolder).filePath(QStringLiteral("version.txt")), *m_services.boxes,
+        QDir(m_services.stateFolder).filePath(QStringLiteral("version.txt")), *m_services.boxes,
         m_services.openFolder ? m_services.openFolder : FolderOpener(OpenInFileManager));
     connect(m_label3, &LinkLabel::clicked, this, &Form1::onFolderLinkClicked);
     connect(m_command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
@@ -152,6 +153,9 @@ void Form1::endClient()
     m_ended = true;
     m_timer1.stop();
     m_timer2.stop();
+    // The process ends at once below, without destructors: the client's scratch folder goes now.
+    if (m_scratch)
+        m_scratch->Remove();
     if (m_services.endClient)
         m_services.endClient();
 }

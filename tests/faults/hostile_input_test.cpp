@@ -316,7 +316,7 @@ TEST_P(HostileGameFile, TheSaveChangesOnlyWhatTheCustomerEdited)
     if (!player)
         expected = expected.with(PlayerIni(N), AdminAndPlayersSaved(before.file(PlayerIni(N))));
     EXPECT_EQ(SiteFiles::of(h.gameHost(N)).differencesFrom(expected), QStringList{});
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileGameFile, ::testing::ValuesIn(GameFileInputs()),
@@ -402,7 +402,7 @@ TEST_P(HostileFlags, OnlyTheirNamesCountAndNoCopyStays)
         EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
     }
     EXPECT_EQ(SiteFiles::of(h.controlSite(N)).differencesFrom(control), QStringList{});
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
