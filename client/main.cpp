@@ -3,10 +3,11 @@
 #include "client/core/certificate_dialog.h"
 #include "client/core/main_window.h"
 #include "common/app_config.h"
+#include "platform/end_requests.h"
 #include "platform/message_boxes.h"
+#include "platform/system_version.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <curl/curl.h>
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
         std::fflush(nullptr);
         _exit(0);
     };
-    services.workingFolder = QDir::currentPath();
+    services.stateFolder = tollvex::DefaultStateFolder();
     services.programFolder = config.value().installFolder.isEmpty() ? QApplication::applicationDirPath()
                                                                     : config.value().installFolder;
 
@@ -60,6 +61,10 @@ int main(int argc, char** argv)
     certificates.setParent(&window);
     if (!window.startUp())
         return 1;
+    // The system shutting down, the session ending or an interrupt: as a close request, so the
+    // position is kept and the scratch folder removed. Only from here on, since during start-up
+    // there is no position yet to keep.
+    tollvex::WhenAskedToEnd(&window, [&window] { window.close(); });
     window.show();
     return app.exec();
 }

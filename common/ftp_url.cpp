@@ -34,6 +34,18 @@ QByteArray decoded(const QString& part)
     return QByteArray::fromPercentEncoding(part.toUtf8());
 }
 
+// A scheme as addresses spell one; anything else in front of "://" may be part of an account.
+bool isSchemeName(const QString& text)
+{
+    if (text.isEmpty() || text.front() < QLatin1Char('a') || text.front() > QLatin1Char('z'))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+               c == QLatin1Char('-') || c == QLatin1Char('.');
+    });
+}
+
 } // namespace
 
 Result<FtpSite> ParseFtpUrl(const QString& text)
@@ -49,11 +61,18 @@ Result<FtpSite> ParseFtpUrl(const QString& text)
         if (scheme == QLatin1String("ftps"))
             site.secure = true;
         else if (scheme != QLatin1String("ftp"))
-            return unreadable(QStringLiteral("it must begin with ftp:// or ftps://, not %1://").arg(scheme));
+            return unreadable(QStringLiteral("it must begin with ftp:// or ftps://") +
+                              (isSchemeName(scheme) ? QStringLiteral(", not %1://").arg(scheme) : QString()));
         rest = trimmed.mid(schemeEnd + 3);
     }
 
     const qsizetype pathStart = rest.indexOf(QLatin1Char('/'));
+    // "user:pa/ss@host" cannot be told from a host "user" with a port and a folder: the
+    // account may run past the '/', so nothing of it is quoted, and it is not guessed at.
+    if (pathStart >= 0 && rest.indexOf(QLatin1Char('@'), pathStart) >= 0) {
+        return unreadable(QStringLiteral("it holds an \"@\" behind a \"/\" (a \"/\" in a user name or "
+                                         "password is written %2F, an \"@\" in a folder %40)"));
+    }
     QString authority = pathStart < 0 ? rest : rest.left(pathStart);
     const QString path = pathStart < 0 ? QString() : rest.mid(pathStart + 1);
 
@@ -99,9 +118,10 @@ Result<FtpSite> ParseFtpUrl(const QString& text)
                                     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
                                 });
         const int port = digitsOnly ? portText.toInt() : 0;
+        // The port's text is not repeated: in "user:password" without an '@' it is a password.
         if (port < 1 || port > 65535)
             return unreadable(
-                QStringLiteral("the port \"%1\" is not a number from 1 to 65535").arg(portText));
+                QStringLiteral("the port behind the host name is not a number from 1 to 65535"));
         site.port = port;
     }
 

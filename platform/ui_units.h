@@ -21,8 +21,9 @@ inline QRect TwipsRect(int left, int top, int width, int height)
     return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
 }
 
-// The dialog font of the original desktop is not here; Liberation Sans keeps the metrics of
-// the usual sans-serif dialog fonts, and the others stand in where it is missing.
+// The layouts were drawn for "MS Sans Serif", which this desktop does not have; Liberation Sans
+// keeps the metrics of the usual sans-serif dialog fonts, and the others stand in where it is
+// missing. Texts that come out wider are fitted where they are drawn.
 inline QFont DialogFont(qreal points, bool bold = false)
 {
     QFont font;

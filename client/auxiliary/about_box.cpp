@@ -13,12 +13,11 @@ namespace {
 
 const QString AppTitle = QStringLiteral("Tollvex_CLient");
 
-template <typename W>
-W* place(QWidget* parent, const QString& name, const QString& accessible, QRect geometry)
+// Labels and buttons carry no accessible name of their own: a screen reader reads their text.
+template <typename W> W* place(QWidget* parent, const QString& name, QRect geometry)
 {
     auto* widget = new W(parent);
     widget->setObjectName(name);
-    widget->setAccessibleName(accessible);
     widget->setGeometry(geometry);
     return widget;
 }
@@ -26,7 +25,7 @@ W* place(QWidget* parent, const QString& name, const QString& accessible, QRect 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, QRect geometry,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto* widget = place<QLabel>(parent, name, text, geometry);
+    auto* widget = place<QLabel>(parent, name, geometry);
     widget->setText(text);
     widget->setAlignment(alignment);
     return widget;
@@ -41,7 +40,8 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 QFrame* line(QWidget* parent, const QString& name, const QColor& colour, QRect geometry)
 {
-    auto* widget = place<QFrame>(parent, name, QStringLiteral("Separator"), geometry);
+    auto* widget = place<QFrame>(parent, name, geometry);
+    widget->setAccessibleName(QStringLiteral("Separator"));
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
@@ -59,9 +59,9 @@ frmAbout::frmAbout(Registry& registry, MessageBoxes& boxes, SysInfoLauncher laun
     , m_launcher(std::move(launcher))
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setAccessibleName(QStringLiteral("About"));
+    // Announced by its title, which the load completes.
     setWindowTitle(QStringLiteral("About"));
-    setWindowIcon(TollvexIcon());
+    setWindowIcon(TollvexDialogIcon());
     setModal(true);
     setFont(DialogFont(8.25));
     setFixedSize(Twips(3030), Twips(3390));
@@ -72,8 +72,8 @@ frmAbout::frmAbout(Registry& registry, MessageBoxes& boxes, SysInfoLauncher laun
 
 void frmAbout::buildControls()
 {
-    auto* picIcon = place<QLabel>(this, QStringLiteral("picIcon"), QStringLiteral("Tollvex"),
-                                  TwipsRect(240, 105, 540, 540));
+    auto* picIcon = place<QLabel>(this, QStringLiteral("picIcon"), TwipsRect(240, 105, 540, 540));
+    picIcon->setAccessibleName(QStringLiteral("Tollvex")); // a picture: its name says what it shows
     picIcon->setPixmap(QPixmap::fromImage(TollvexIconImage(32)));
     picIcon->resize(picIcon->pixmap().size()); // the picture box takes its picture's size
 
@@ -103,14 +103,12 @@ void frmAbout::buildControls()
     line(this, QStringLiteral("Line1(1)"), QColor(128, 128, 128),
          QRect(Twips(105), Twips(2265), Twips(2820), 1));
 
-    m_cmdOK = place<QPushButton>(this, QStringLiteral("cmdOK"), QStringLiteral("OK"),
-                                 TwipsRect(945, 2385, 1260, 390));
+    m_cmdOK = place<QPushButton>(this, QStringLiteral("cmdOK"), TwipsRect(945, 2385, 1260, 390));
     m_cmdOK->setText(QStringLiteral("OK"));
     m_cmdOK->setDefault(true);
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_cmdSysInfo = place<QPushButton>(this, QStringLiteral("cmdSysInfo"), QStringLiteral("System Info"),
-                                      TwipsRect(945, 2805, 1245, 390));
+    m_cmdSysInfo = place<QPushButton>(this, QStringLiteral("cmdSysInfo"), TwipsRect(945, 2805, 1245, 390));
     m_cmdSysInfo->setText(QStringLiteral("&System Info..."));
     connect(m_cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 

@@ -5,7 +5,10 @@
 
 namespace tollvex {
 
-QImage TollvexIconImage(int size)
+namespace {
+
+// The picture at `size` x `size` pixels, with or without the flag across the top.
+QImage DrawIcon(int size, bool flag)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -17,16 +20,18 @@ QImage TollvexIconImage(int size)
     tile.addRoundedRect(QRectF(2, 2, 60, 60), 11, 11);
     painter.fillPath(tile, QColor(23, 52, 102));
 
-    // Two rows of a chequered flag across the top of the tile.
-    painter.setClipPath(tile);
-    constexpr double square = 7.5;
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 8; ++column) {
-            const QColor colour = (row + column) % 2 == 0 ? QColor(255, 255, 255) : QColor(20, 20, 20);
-            painter.fillRect(QRectF(2 + column * square, 6 + row * square, square, square), colour);
+    if (flag) {
+        // Two rows of a chequered flag across the top of the tile.
+        painter.setClipPath(tile);
+        constexpr double square = 7.5;
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                const QColor colour = (row + column) % 2 == 0 ? QColor(255, 255, 255) : QColor(20, 20, 20);
+                painter.fillRect(QRectF(2 + column * square, 6 + row * square, square, square), colour);
+            }
         }
+        painter.setClipping(false);
     }
-    painter.setClipping(false);
 
     const QColor white(255, 255, 255);
     painter.fillRect(QRectF(13, 27, 38, 8), white);               // the bar of the T
@@ -35,12 +40,34 @@ QImage TollvexIconImage(int size)
     return image;
 }
 
-QIcon TollvexIcon()
+QIcon IconOf(QImage (*draw)(int))
 {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(TollvexIconImage(size)));
+        icon.addPixmap(QPixmap::fromImage(draw(size)));
     return icon;
+}
+
+} // namespace
+
+QImage TollvexIconImage(int size)
+{
+    return DrawIcon(size, true);
+}
+
+QIcon TollvexIcon()
+{
+    return IconOf(TollvexIconImage);
+}
+
+QImage TollvexDialogIconImage(int size)
+{
+    return DrawIcon(size, false);
+}
+
+QIcon TollvexDialogIcon()
+{
+    return IconOf(TollvexDialogIconImage);
 }
 
 } // namespace tollvex

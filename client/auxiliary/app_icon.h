@@ -9,7 +9,12 @@ namespace tollvex {
 // dark blue tile. Drawn from shapes only, so it needs no font and no running desktop.
 QImage TollvexIconImage(int size);
 
-// The windows' icon, in the sizes desktops ask for.
+// The main window's icon, in the sizes desktops ask for.
 QIcon TollvexIcon();
+
+// The icon the two dialogs (access code, About) share: the "T" on the tile without the flag,
+// so a dialog is told apart from the main window in the task switcher.
+QImage TollvexDialogIconImage(int size);
+QIcon TollvexDialogIcon();
 
 } // namespace tollvex

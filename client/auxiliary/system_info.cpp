@@ -40,7 +40,7 @@ bool GetKeyValue(Registry& registry, Registry::Root KeyRoot, const QString& KeyN
     std::array<char, ValueBufferSize> buffer{};
     std::uint32_t size = ValueBufferSize;
     Registry::ValueType type = Registry::None;
-    if (registry.query(key, SubKeyRef, &type, buffer.data(), &size) != Registry::Success || size == 0) {
+    if (registry.query(key, SubKeyRef, &type, buffer.data(), &size) != Registry::Success) {
         KeyVal.clear();
         registry.close(key);
         return false;

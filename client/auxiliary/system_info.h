@@ -13,8 +13,9 @@ namespace tollvex {
 // Reads the value `SubKeyRef` of the key `KeyName` under `KeyRoot` into `KeyVal`: a string as
 // its text, a 32-bit number as its decimal text; a value of another type leaves `KeyVal` as it
 // was. The key is opened for more than reading (access 0x2003F), so a key the customer may not
-// change counts as missing. Values longer than 1024 bytes, and values of size 0, are not read.
-// One trailing zero byte is dropped. On failure `KeyVal` becomes empty and the result is false.
+// change counts as missing. Values longer than 1024 bytes are not read; a value of size 0 reads as
+// an empty text. One trailing zero byte is dropped. On failure `KeyVal` becomes empty and the
+// result is false.
 bool GetKeyValue(Registry& registry, Registry::Root KeyRoot, const QString& KeyName, const QString& SubKeyRef,
                  QString& KeyVal);
 

@@ -1,14 +1,32 @@
 #include "access_dialog.h"
 
+#include "client/auxiliary/app_icon.h"
 #include "platform/ui_units.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace tollvex {
+
+namespace {
+
+// Every typed character of the code shows as "*", whatever mark the desktop's style would draw.
+class AsteriskEcho final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+} // namespace
 
 FormPW::FormPW(const QString& serverNumber, MessageBoxes& boxes, Steps steps, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -18,6 +36,7 @@ FormPW::FormPW(const QString& serverNumber, MessageBoxes& boxes, Steps steps, QW
 {
     setObjectName(QStringLiteral("FormPW"));
     setWindowTitle(QStringLiteral("Tollvex Access"));
+    setWindowIcon(TollvexDialogIcon());
     setFont(DialogFont(8.25));
     setFixedSize(Twips(3780), Twips(1590));
 
@@ -28,13 +47,16 @@ FormPW::FormPW(const QString& serverNumber, MessageBoxes& boxes, Steps steps, QW
 
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setAccessibleName(QStringLiteral("Enter your access code"));
     m_text1->setEchoMode(QLineEdit::Password);
+    // Made after the field and owned by the dialog, so it outlives the field it draws.
+    auto* echo = new AsteriskEcho;
+    echo->setParent(this);
+    m_text1->setStyle(echo);
     m_text1->setGeometry(TwipsRect(525, 570, 2790, 330));
+    m_label1->setBuddy(m_text1); // the field is named by the caption above it
 
     m_command1 = new QPushButton(QStringLiteral("OK"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setAccessibleName(QStringLiteral("OK"));
     m_command1->setGeometry(TwipsRect(1290, 1095, 1125, 405));
     m_command1->setAutoDefault(false);
     m_command1->setDefault(false);

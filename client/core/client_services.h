@@ -29,7 +29,7 @@ struct ClientServices {
     std::function<Status(const QString&)> openFolder;
     // Ends the client at once: no further handler runs.
     std::function<void()> endClient;
-    QString workingFolder; // holds version.txt
+    QString stateFolder;   // the client's own state folder: holds version.txt
     QString programFolder; // holds the client's and the updater's program files
 };
 

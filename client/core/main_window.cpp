@@ -5,7 +5,10 @@
 #include "client/auxiliary/folder_shortcut.h"
 #include "client/settings/settings_panel.h"
 #include "link_label.h"
+#include "platform/choice_list.h"
+#include "platform/scratch_folder.h"
 #include "platform/ui_units.h"
+#include "status_label.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,11 +24,12 @@ namespace {
 
 const QString AppTitle = QStringLiteral("Tollvex_CLient");
 
-template <typename W> W* place(QWidget* parent, const char* name, const QString& accessible, QRect geometry)
+// Labels and buttons carry no accessible name of their own: a screen reader reads their text,
+// and hears it change.
+template <typename W> W* place(QWidget* parent, const char* name, QRect geometry)
 {
     auto* widget = new W(parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(accessible);
     widget->setGeometry(geometry);
     return widget;
 }
@@ -40,7 +44,7 @@ Form1::Form1(ClientServices services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tollvex Client"));
     setFont(DialogFont(8.25));
-    setWindowIcon(TollvexIcon());
+    setWindowIcon(TollvexIcon()); // its own; the dialogs share another
     buildMainControls();
     buildMenu();
 
@@ -56,7 +60,7 @@ Form1::Form1(ClientServices services, QWidget* parent)
     }
 
     m_folderShortcut = std::make_unique<FolderShortcut>(
-        QDir(m_services.workingFolder).filePath(QStringLiteral("version.txt")), *m_services.boxes,
+        QDir(m_services.stateFolder).filePath(QStringLiteral("version.txt")), *m_services.boxes,
         m_services.openFolder ? m_services.openFolder : FolderOpener(OpenInFileManager));
     connect(m_label3, &LinkLabel::clicked, this, &Form1::onFolderLinkClicked);
     connect(m_command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
@@ -78,35 +82,29 @@ void Form1::buildMainControls()
     client->setFixedSize(Twips(8400), Twips(6240));
     setCentralWidget(client);
 
-    m_listQZ =
-        place<QComboBox>(client, "listQZ", QStringLiteral("Server list"), TwipsRect(420, 45, 2010, 315));
-    m_listQZ->setEditable(false);
+    m_listQZ = place<ChoiceList>(client, "listQZ", TwipsRect(420, 45, 2010, 315));
+    m_listQZ->setAccessibleName(QStringLiteral("Server list")); // read while no entry is chosen
     connect(m_listQZ, &QComboBox::activated, this, [this](int) { onListSelection(); });
 
-    m_label1 =
-        place<QLabel>(client, "Label1", QStringLiteral("Server Status:"), TwipsRect(45, 480, 1335, 270));
+    m_label1 = place<QLabel>(client, "Label1", TwipsRect(45, 480, 1335, 270));
     m_label1->setText(QStringLiteral("Server Status:"));
     m_label1->setFont(DialogFont(8.25, true));
 
-    m_labelStatus =
-        place<QLabel>(client, "Labelstatus", QStringLiteral("Server state"), TwipsRect(1320, 390, 1260, 375));
+    m_labelStatus = place<StatusLabel>(client, "Labelstatus", TwipsRect(1320, 390, 1260, 375));
     m_labelStatus->setFont(DialogFont(13.5));
     m_labelStatus->setAutoFillBackground(true);
     QPalette status = m_labelStatus->palette();
     status.setColor(QPalette::WindowText, QColor(255, 255, 0));
     m_labelStatus->setPalette(status);
 
-    m_command1 = place<QPushButton>(client, "Command1", QStringLiteral("Open or close the server"),
-                                    TwipsRect(2790, 255, 1215, 345));
+    m_command1 = place<QPushButton>(client, "Command1", TwipsRect(2790, 255, 1215, 345));
     m_command1->hide();
 
-    m_command2 =
-        place<QPushButton>(client, "Command2", QStringLiteral("Quit"), TwipsRect(4185, 255, 1215, 345));
+    m_command2 = place<QPushButton>(client, "Command2", TwipsRect(4185, 255, 1215, 345));
     m_command2->setText(QStringLiteral("Quit"));
     connect(m_command2, &QPushButton::clicked, this, &Form1::onQuitClicked);
 
-    m_label3 = place<LinkLabel>(client, "Label3", QStringLiteral("Open the server folder"),
-                                TwipsRect(3315, 5925, 2295, 225));
+    m_label3 = place<LinkLabel>(client, "Label3", TwipsRect(3315, 5925, 2295, 225));
     QFont link = DialogFont(9.75);
     link.setUnderline(true);
     m_label3->setFont(link);
@@ -116,7 +114,7 @@ void Form1::buildMainControls()
     m_label3->setPalette(linkPalette);
     m_label3->hide();
 
-    m_label2 = place<QLabel>(client, "Label2", QStringLiteral("Version"), TwipsRect(6945, 5925, 1320, 180));
+    m_label2 = place<QLabel>(client, "Label2", TwipsRect(6945, 5925, 1320, 180));
     m_label2->setText(QStringLiteral("Version"));
     m_label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -155,6 +153,9 @@ void Form1::endClient()
     m_ended = true;
     m_timer1.stop();
     m_timer2.stop();
+    // The process ends at once below, without destructors: the client's scratch folder goes now.
+    if (m_scratch)
+        m_scratch->Remove();
     if (m_services.endClient)
         m_services.endClient();
 }

@@ -19,6 +19,7 @@ class QAction;
 
 namespace tollvex {
 
+class ClientScratch;
 class FolderShortcut;
 class LinkLabel;
 class SettingsPanel;
@@ -108,6 +109,7 @@ private:
     ListingState m_listing;
     std::unique_ptr<SettingsPanel> m_panel;
     std::unique_ptr<FolderShortcut> m_folderShortcut;
+    std::unique_ptr<ClientScratch> m_scratch; // from start-up on
     bool m_restoreTicked = false;
     bool m_ended = false;
 

@@ -2,6 +2,7 @@
 // hosting side, and a refresh.
 #include "main_window.h"
 
+#include "client/settings/settings_fields.h"
 #include "client/settings/settings_panel.h"
 #include "flag_files.h"
 #include "wait_seconds.h"
@@ -16,6 +17,14 @@ void Form1::onCommand1Clicked()
 {
     if (m_ended)
         return;
+    // A blank boss or admin password is refused before anything changes, also when the
+    // customer left the field by pressing this button and its own check has not run yet.
+    if (m_command1->text() == QLatin1String("Open Server")) {
+        if (QLineEdit* blank = BlankRequiredPassword(*m_panel, m_loaded.positions)) {
+            m_panel->refuseBlankPassword(blank);
+            return;
+        }
+    }
     RunLimitPause pause(m_timer1);
     m_listQZ->setEnabled(false);
     m_command1->setEnabled(false);

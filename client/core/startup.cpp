@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -48,19 +47,20 @@ void Form1::startUpSequence()
                           .arg(TOLLVEX_VERSION_MINOR)
                           .arg(TOLLVEX_VERSION_PATCH));
 
-    const QString versionFile = QDir(m_services.workingFolder).filePath(QStringLiteral("version.txt"));
+    // The version report is kept in the client's own state folder, never in the folder it was
+    // started from. Start-up does not need it: the folder shortcut writes it again when used
+    // and says so there when it cannot, so a failure here is left to it.
+    const QString versionFile = QDir(m_services.stateFolder).filePath(QStringLiteral("version.txt"));
     if (!FileExists(versionFile))
-        check(WriteSystemVersionFile(versionFile));
+        (void)WriteSystemVersionFile(versionFile);
 
-    const Result<QString> scratch = PrepareScratchFolder(m_services.config.scratchFolder);
+    // A folder of this client's own: nothing left by an earlier run can be in it, and the
+    // folders of clients that died, with their directory copies, are removed on the way.
+    Result<std::unique_ptr<ClientScratch>> scratch = ClientScratch::Create(m_services.config.scratchFolder);
     if (!scratch)
         check(scratch.error());
-    const QString staleDirectory = QDir(scratch.value()).filePath(QStringLiteral("qzdata.txt"));
-    if (FileExists(staleDirectory) && !QFile::remove(staleDirectory)) {
-        check(Error{QStringLiteral("The old copy of the server directory %1 could not be deleted.")
-                        .arg(staleDirectory)});
-    }
-    m_state.TempDir = scratch.value() + QLatin1Char('/');
+    m_scratch = std::move(scratch).value();
+    m_state.TempDir = m_scratch->path() + QLatin1Char('/');
 
     const AppConfig& config = m_services.config;
     m_inet1.setRequestTimeout(config.transferTimeoutSeconds);

@@ -77,7 +77,7 @@ void Form1::RefreshServerState()
 
     // The scratch folder may have gone while the client ran (a cleaner of temporary files);
     // it is made again, private as at start-up, or the customer is told why it cannot be.
-    if (const Result<QString> scratch = PrepareScratchFolder(m_services.config.scratchFolder); !scratch) {
+    if (const Status scratch = m_scratch->Ensure(); !scratch) {
         showLoadFailure(scratch.error());
         finish();
         return;

@@ -22,12 +22,6 @@ void ClearPair(const std::array<QRadioButton*, 2>& pair)
     group->setExclusive(true);
 }
 
-void SetOpenServerCaption(QGroupBox* frame, const QString& caption)
-{
-    frame->setTitle(caption);
-    frame->setAccessibleName(caption);
-}
-
 } // namespace
 
 std::optional<BoxState> BoxStateFromNumber(int number)
@@ -159,7 +153,7 @@ void UnlockSettings(SettingsPanel& panel)
         control->setEnabled(true);
 
     const QString flag = panel.openServerFlag();
-    SetOpenServerCaption(c.Frame_open_server, OpenServerCaption(flag));
+    c.Frame_open_server->setTitle(OpenServerCaption(flag));
     if (OpenServerAllowed(flag)) {
         c.open_server->setEnabled(true);
         ApplyOpenServerRule(panel);

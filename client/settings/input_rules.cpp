@@ -73,6 +73,11 @@ bool IsDigit(QChar c)
 
 } // namespace
 
+bool IsStorable(QChar c)
+{
+    return c.unicode() <= HighestStorableCharacter;
+}
+
 TypedOutcome ClassifyTyped(FieldFilter filter, QChar typed)
 {
     const char16_t c = typed.unicode();
@@ -80,7 +85,7 @@ TypedOutcome ClassifyTyped(FieldFilter filter, QChar typed)
         return TypedOutcome::Enter;
     if (filter == FieldFilter::Numeric)
         return IsDigit(typed) || c == BackspaceCharacter ? TypedOutcome::Pass : TypedOutcome::Drop;
-    return c == u' ' || c == u'/' ? TypedOutcome::Drop : TypedOutcome::Pass;
+    return c == u' ' || c == u'/' || !IsStorable(typed) ? TypedOutcome::Drop : TypedOutcome::Pass;
 }
 
 std::optional<FieldFilter> FilterFor(QStringView fieldName)
@@ -110,6 +115,13 @@ QString FilterInsertedText(FieldFilter filter, const QString& text)
         if (ClassifyTyped(filter, c) == TypedOutcome::Pass)
             kept.append(c);
     }
+    return kept;
+}
+
+QString StorableText(const QString& text)
+{
+    QString kept = text;
+    kept.removeIf([](QChar c) { return !IsStorable(c); });
     return kept;
 }
 

@@ -12,7 +12,7 @@ namespace tollvex {
 // Which characters a settings field lets the customer type.
 enum class FieldFilter {
     Numeric,  // digits and Backspace
-    Password, // all but space and "/"
+    Password, // all but space, "/" and what the files cannot hold
 };
 
 // What a typed character does in a field: enter it, drop it, or run the field's Enter move.
@@ -20,6 +20,11 @@ enum class TypedOutcome { Pass, Drop, Enter };
 
 constexpr char16_t BackspaceCharacter = 8;
 constexpr char16_t EnterCharacter = 13;
+
+// The game's files hold one byte a character (ISO 8859-1): a character above this one would be
+// saved as "?", so no field or list editor takes it.
+constexpr char16_t HighestStorableCharacter = 0xFF;
+bool IsStorable(QChar c);
 
 TypedOutcome ClassifyTyped(FieldFilter filter, QChar typed);
 
@@ -29,6 +34,9 @@ std::optional<FieldFilter> FilterFor(QStringView fieldName);
 // Text arriving by paste or drop, reduced to the characters that typing could have put there:
 // what the filter drops goes, and so do line ends and other control characters.
 QString FilterInsertedText(FieldFilter filter, const QString& text);
+
+// Text for a list editor without the characters the files cannot hold.
+QString StorableText(const QString& text);
 
 // Where Enter moves the focus from a field, and whether the target's text is then selected.
 struct EnterStep {

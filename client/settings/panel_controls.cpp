@@ -8,9 +8,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -36,6 +38,34 @@ bool HasControlCharacter(const QString& text)
             return true;
     }
     return false;
+}
+
+// Keys that type a control character: Ctrl with a letter (Ctrl-Z is character 26) or with
+// Backspace. The key itself is looked at, since some platforms give such a key no text.
+bool TypesControlCharacter(const QKeyEvent* event)
+{
+    const int key = event->key();
+    return (event->modifiers() & Qt::ControlModifier) &&
+           ((key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Backspace);
+}
+
+bool HasUnstorableCharacter(const QString& text)
+{
+    return StorableText(text) != text;
+}
+
+// Passes composed text on with only `kept` committed; the event itself when nothing was dropped.
+void CommitKept(QInputMethodEvent* event, const QString& kept,
+                const std::function<void(QInputMethodEvent*)>& pass)
+{
+    if (kept == event->commitString()) {
+        pass(event);
+        return;
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    pass(&filtered);
+    event->accept();
 }
 
 } // namespace
@@ -120,8 +150,18 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
             pasteFiltered();
         return;
     }
+    if (TypesControlCharacter(event)) {
+        // An editing key (undo, cut, select all...), never text, whatever text the platform
+        // gives it. A numeric field's filter drops it.
+        if (m_filter == FieldFilter::Numeric) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     const QString typed = event->text();
-    // Control characters are editing keys (Backspace, shortcuts), handled by the line edit.
+    // Other control characters are editing keys too (Backspace, Delete), handled by the line edit.
     if (!typed.isEmpty() && !HasControlCharacter(typed)) {
         event->accept();
         insertFiltered(typed);
@@ -132,15 +172,8 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
 
 void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString kept = FilterInsertedText(m_filter, event->commitString()).left(roomLeft());
-    if (kept == event->commitString()) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent filtered(event->preeditString(), event->attributes());
-    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
-    QLineEdit::inputMethodEvent(&filtered);
-    event->accept();
+    CommitKept(event, FilterInsertedText(m_filter, event->commitString()).left(roomLeft()),
+               [this](QInputMethodEvent* kept) { QLineEdit::inputMethodEvent(kept); });
 }
 
 void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event)
@@ -176,6 +209,33 @@ void FilteredLineEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     if (LeavesWithinWindow(event->reason()) && isEnabled())
         Q_EMIT focusLeft();
+}
+
+ListEditor::ListEditor(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+}
+
+void ListEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (HasUnstorableCharacter(event->text())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ListEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    CommitKept(event, StorableText(event->commitString()),
+               [this](QInputMethodEvent* kept) { QPlainTextEdit::inputMethodEvent(kept); });
+}
+
+void ListEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (!source->hasText())
+        return;
+    insertPlainText(StorableText(source->text()));
 }
 
 AddressField::AddressField(QWidget* parent)

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace tollvex {
 
@@ -24,7 +25,8 @@ protected:
 
 // A settings text field with a character filter. Typed characters go through the filter;
 // pasted, dropped and composed text is reduced to what typing could have entered. Text set
-// by the program is taken as it is.
+// by the program is taken as it is. A numeric field takes no control key (undo, cut, select
+// all...): those type control characters, which its filter drops; paste goes through the filter.
 class FilteredLineEdit final : public QLineEdit {
     Q_OBJECT
 public:
@@ -59,6 +61,19 @@ private:
 
     FieldFilter m_filter;
     int m_typingLimit = 32767;
+};
+
+// A list editor (invite.txt, muzzle.txt): it takes no character the files cannot hold, typed,
+// pasted, dropped or composed, so what is saved is what is shown.
+class ListEditor final : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ListEditor(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // The read-only address field: its selection stays visible when it loses the focus, and

@@ -3,6 +3,7 @@
 
 #include "client/settings/copy_icon.h"
 #include "client/settings/text_fit.h"
+#include "platform/choice_list.h"
 #include "platform/ui_units.h"
 
 #include <QButtonGroup>
@@ -36,7 +37,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRe
     label->setText(text);
     label->setFont(DialogFont(DialogPoints, bold));
     label->setAlignment(horizontal | Qt::AlignTop);
-    label->setAccessibleName(text.simplified());
     // Tall enough for the letters of our font; the places below keep room for it.
     place.setHeight(std::max(place.height(), QFontMetrics(label->font()).height()));
     label->setGeometry(place);
@@ -71,13 +71,13 @@ QFrame* MakeLine(QWidget* parent, const QString& name, const QString& accessible
     return line;
 }
 
-// A text field with the character filter its name calls for.
-FilteredLineEdit* MakeField(QWidget* parent, const QString& name, const QString& accessibleName, QRect place,
-                            int maxLength)
+// A text field with the character filter its name calls for. It is named by the caption beside
+// it: a buddy label, or an accessible name made of the caption's words where one caption
+// serves several controls.
+FilteredLineEdit* MakeField(QWidget* parent, const QString& name, QRect place, int maxLength)
 {
     auto* field = new FilteredLineEdit(*FilterFor(name), parent);
     field->setObjectName(name);
-    field->setAccessibleName(accessibleName);
     field->setFont(DialogFont(DialogPoints));
     field->setTypingLimit(maxLength);
     field->setGeometry(place);
@@ -85,11 +85,10 @@ FilteredLineEdit* MakeField(QWidget* parent, const QString& name, const QString&
 }
 
 // The box carries no text; the label beside it names it. It is never drawn smaller than its indicator.
-TriStateBox* MakeBox(QWidget* parent, const QString& name, const QString& accessibleName, QRect place)
+TriStateBox* MakeBox(QWidget* parent, const QString& name, QRect place)
 {
     auto* box = new TriStateBox(parent);
     box->setObjectName(name);
-    box->setAccessibleName(accessibleName);
     box->setFont(DialogFont(DialogPoints));
     const int indicatorWidth = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
     const int indicatorHeight = box->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, box);
@@ -103,7 +102,6 @@ QRadioButton* MakeOption(QWidget* parent, const QString& name, const QString& te
 {
     auto* option = new QRadioButton(text, parent);
     option->setObjectName(name);
-    option->setAccessibleName(text);
     option->setFont(DialogFont(DialogPoints, bold));
     option->setGeometry(place);
     return option;
@@ -120,19 +118,29 @@ QFrame* MakeOptionFrame(QWidget* parent, const QString& name, const QString& acc
     return frame;
 }
 
+// Tab enters an option pair at its selected option, at the first while neither is selected:
+// only that one is a tab stop. The arrow keys move within the pair.
+void KeepTabStopOnSelection(const std::array<QRadioButton*, 2>& pair)
+{
+    const bool second = pair[1]->isChecked();
+    pair[0]->setFocusPolicy(second ? Qt::ClickFocus : Qt::StrongFocus);
+    pair[1]->setFocusPolicy(second ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void GroupPair(QFrame* frame, const std::array<QRadioButton*, 2>& pair)
 {
     auto* group = new QButtonGroup(frame);
     group->setExclusive(true);
     group->addButton(pair[0], 0);
     group->addButton(pair[1], 1);
+    QObject::connect(group, &QButtonGroup::buttonToggled, frame, [pair] { KeepTabStopOnSelection(pair); });
+    KeepTabStopOnSelection(pair);
 }
 
-QPlainTextEdit* MakeEditor(QWidget* parent, const QString& name, const QString& accessibleName, QRect place)
+QPlainTextEdit* MakeEditor(QWidget* parent, const QString& name, QRect place)
 {
-    auto* editor = new QPlainTextEdit(parent);
+    auto* editor = new ListEditor(parent);
     editor->setObjectName(name);
-    editor->setAccessibleName(accessibleName);
     editor->setFont(DialogFont(DialogPoints));
     // One name a line: lines are not wrapped, and Tab moves on as in every other field.
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -211,11 +219,10 @@ void SettingsPanel::buildServerOptions(QWidget* clientArea)
     SettingsControls& c = m_controls;
     c.Label4 = MakeLabel(clientArea, QStringLiteral("Label4"), QStringLiteral("Serie :"),
                          TwipsRect(-60, 1065, 660, 210), true, Qt::AlignRight);
-    c.ListSerie = new QComboBox(clientArea);
+    c.ListSerie = new ChoiceList(clientArea);
     c.ListSerie->setObjectName(QStringLiteral("ListSerie"));
-    c.ListSerie->setAccessibleName(QStringLiteral("Serie"));
     c.ListSerie->setFont(DialogFont(DialogPoints));
-    c.ListSerie->setEditable(false);
+    c.Label4->setBuddy(c.ListSerie);
     // A placeholder keeps the list from choosing its first entry by itself when it is filled;
     // a blank one shows nothing while no series is chosen.
     c.ListSerie->setPlaceholderText(QStringLiteral(" "));
@@ -224,28 +231,34 @@ void SettingsPanel::buildServerOptions(QWidget* clientArea)
     c.Label6 =
         MakeLabel(clientArea, QStringLiteral("Label6"), QStringLiteral("Pass : Access (optional) / Boss"),
                   TwipsRect(45, 1365, 2745, 225), true);
+    // One caption for both passwords: each field is named by its part of it.
     c.Text_PWacess =
-        MakeField(clientArea, QStringLiteral("Text_PWacess"), QStringLiteral("Access password (optional)"),
-                  TwipsRect(45, 1620, 1230, 285), 12);
+        MakeField(clientArea, QStringLiteral("Text_PWacess"), TwipsRect(45, 1620, 1230, 285), 12);
+    c.Text_PWacess->setAccessibleName(QStringLiteral("Pass : Access (optional)"));
     c.Label7 = MakeLabel(clientArea, QStringLiteral("Label7"), QStringLiteral("/"),
                          TwipsRect(1320, 1695, 180, 225), true);
-    c.Text_PWboss = MakeField(clientArea, QStringLiteral("Text_PWboss"), QStringLiteral("Boss password"),
-                              TwipsRect(1485, 1605, 1275, 285), 12);
+    c.Text_PWboss =
+        MakeField(clientArea, QStringLiteral("Text_PWboss"), TwipsRect(1485, 1605, 1275, 285), 12);
+    c.Text_PWboss->setAccessibleName(QStringLiteral("Boss"));
     c.Label14 = MakeLabel(clientArea, QStringLiteral("Label14"), QStringLiteral("Admin password"),
                           TwipsRect(60, 1995, 1530, 225), true);
-    c.Text_PWadmin = MakeField(clientArea, QStringLiteral("Text_PWadmin"), QStringLiteral("Admin password"),
-                               TwipsRect(1485, 1935, 1275, 285), 12);
+    c.Text_PWadmin =
+        MakeField(clientArea, QStringLiteral("Text_PWadmin"), TwipsRect(1485, 1935, 1275, 285), 12);
+    c.Label14->setBuddy(c.Text_PWadmin);
     c.Label10 = MakeLabel(clientArea, QStringLiteral("Label10"), QStringLiteral("Limit latency (100-800) :"),
                           TwipsRect(45, 2310, 2175, 240), true);
-    c.Text_Latency = MakeField(clientArea, QStringLiteral("Text_Latency"),
-                               QStringLiteral("Limit latency (100-800)"), TwipsRect(2115, 2265, 405, 285), 3);
-    c.Check_Latency = MakeBox(clientArea, QStringLiteral("Check_Latency"), QStringLiteral("Limit latency"),
-                              TwipsRect(2640, 2310, 165, 195));
+    c.Text_Latency =
+        MakeField(clientArea, QStringLiteral("Text_Latency"), TwipsRect(2115, 2265, 405, 285), 3);
+    c.Label10->setBuddy(c.Text_Latency);
+    // Hidden, with no caption of its own.
+    c.Check_Latency = MakeBox(clientArea, QStringLiteral("Check_Latency"), TwipsRect(2640, 2310, 165, 195));
+    c.Check_Latency->setAccessibleName(QStringLiteral("Limit latency"));
     c.Check_Latency->hide();
     c.Label12 = MakeLabel(clientArea, QStringLiteral("Label12"), QStringLiteral("Disable the chat filter"),
                           TwipsRect(285, 2610, 2130, 225), true);
-    c.Check_chatfilter = MakeBox(clientArea, QStringLiteral("Check_chatfilter"),
-                                 QStringLiteral("Disable the chat filter"), TwipsRect(60, 2565, 180, 285));
+    c.Check_chatfilter =
+        MakeBox(clientArea, QStringLiteral("Check_chatfilter"), TwipsRect(60, 2565, 180, 285));
+    c.Label12->setBuddy(c.Check_chatfilter);
 
     c.Frame1 = MakeOptionFrame(clientArea, QStringLiteral("Frame1"), QStringLiteral("LapFormat"),
                                TwipsRect(-45, 2790, 2910, 450));
@@ -271,8 +284,8 @@ void SettingsPanel::buildServerOptions(QWidget* clientArea)
     c.Label5 = MakeLabel(clientArea, QStringLiteral("Label5"), QStringLiteral("Max Players (1-42) :"),
                          TwipsRect(6450, 6765, 2565, 300), true);
     c.Label5->hide();
-    c.Text_MP = MakeField(clientArea, QStringLiteral("Text_MP"), QStringLiteral("Max Players (1-42)"),
-                          TwipsRect(10500, 3315, 390, 285), 2);
+    c.Text_MP = MakeField(clientArea, QStringLiteral("Text_MP"), TwipsRect(10500, 3315, 390, 285), 2);
+    c.Label5->setBuddy(c.Text_MP);
     c.Text_MP->hide();
 }
 
@@ -281,13 +294,12 @@ void SettingsPanel::buildRatingRestriction(QWidget* clientArea)
     SettingsControls& c = m_controls;
     c.Label11 = MakeLabel(clientArea, QStringLiteral("Label11"), QStringLiteral("Enable LPI restriction"),
                           TwipsRect(3300, 1035, 1995, 270), true);
-    c.Check_LPI = MakeBox(clientArea, QStringLiteral("Check_LPI"), QStringLiteral("Enable LPI restriction"),
-                          TwipsRect(3075, 1035, 195, 210));
+    c.Check_LPI = MakeBox(clientArea, QStringLiteral("Check_LPI"), TwipsRect(3075, 1035, 195, 210));
+    c.Label11->setBuddy(c.Check_LPI);
     c.Label9 = MakeLabel(clientArea, QStringLiteral("Label9"), QStringLiteral("Minimum LPI rating (1-255)"),
                          TwipsRect(3300, 1320, 1875, 240), false);
-    c.rtg_min_LPI =
-        MakeField(clientArea, QStringLiteral("rtg_min_LPI"), QStringLiteral("Minimum LPI rating (1-255)"),
-                  TwipsRect(5265, 1260, 420, 285), 3);
+    c.rtg_min_LPI = MakeField(clientArea, QStringLiteral("rtg_min_LPI"), TwipsRect(5265, 1260, 420, 285), 3);
+    c.Label9->setBuddy(c.rtg_min_LPI);
 
     struct Row {
         QString category;
@@ -309,25 +321,28 @@ void SettingsPanel::buildRatingRestriction(QWidget* clientArea)
         {QStringLiteral("SW"), QStringLiteral("Label19"), 2565, 2535, &c.rtg_SW_on, &c.Label19, &c.rtg_SW_min,
          &c.rtg_SW_max},
     }};
+    // One caption for a row's box and fields: each is named by the caption's words it stands by.
     for (const Row& row : rows) {
         const QString prefix = QStringLiteral("rtg_") + row.category;
-        const QString spoken = QStringLiteral("Rating ") + row.category;
+        const QString caption = QStringLiteral("Rating ") + row.category;
         *row.label = MakeLabel(clientArea, row.labelName, RatingLabelText(row.category),
-                               TwipsRect(3525, row.boxTop, 2250, 225), true);
-        *row.box = MakeBox(clientArea, prefix + QStringLiteral("_on"), spoken,
-                           TwipsRect(3300, row.boxTop, 180, 210));
-        *row.min = MakeField(clientArea, prefix + QStringLiteral("_min"), spoken + QStringLiteral(" min"),
+                               TwipsRect(3525, row.boxTop, 2250, 225), false);
+        *row.box = MakeBox(clientArea, prefix + QStringLiteral("_on"), TwipsRect(3300, row.boxTop, 180, 210));
+        (*row.box)->setAccessibleName(caption);
+        *row.min = MakeField(clientArea, prefix + QStringLiteral("_min"),
                              TwipsRect(4635, row.fieldTop, 315, 285), 2);
-        *row.max = MakeField(clientArea, prefix + QStringLiteral("_max"), spoken + QStringLiteral(" max"),
+        (*row.min)->setAccessibleName(caption + QStringLiteral(" min"));
+        *row.max = MakeField(clientArea, prefix + QStringLiteral("_max"),
                              TwipsRect(5385, row.fieldTop, 300, 285), 2);
+        (*row.max)->setAccessibleName(caption + QStringLiteral(" max"));
     }
 
     c.Label20 =
         MakeLabel(clientArea, QStringLiteral("Label20"), QStringLiteral("Auto leave timeout :        sec"),
                   TwipsRect(3090, 2940, 2610, 240), true);
     c.Leave_Timeout =
-        MakeField(clientArea, QStringLiteral("Leave_Timeout"), QStringLiteral("Auto leave timeout (sec)"),
-                  TwipsRect(4815, 2910, 405, 255), 3);
+        MakeField(clientArea, QStringLiteral("Leave_Timeout"), TwipsRect(4815, 2910, 405, 255), 3);
+    c.Label20->setBuddy(c.Leave_Timeout);
 }
 
 void SettingsPanel::buildAddress(QWidget* clientArea)
@@ -343,7 +358,7 @@ void SettingsPanel::buildAddress(QWidget* clientArea)
 
     c.TextIP = new AddressField(clientArea);
     c.TextIP->setObjectName(QStringLiteral("TextIP"));
-    c.TextIP->setAccessibleName(QStringLiteral("Connection address"));
+    c.TextIP->setAccessibleName(QStringLiteral("Connection address")); // it has no caption
     c.TextIP->setFont(DialogFont(DialogPoints));
     QPalette palette = c.TextIP->palette();
     // The shade of a scroll bar's track marks the field as one to read, not to type into.
@@ -353,7 +368,7 @@ void SettingsPanel::buildAddress(QWidget* clientArea)
 
     c.ButtonCOPY = new QPushButton(clientArea);
     c.ButtonCOPY->setObjectName(QStringLiteral("ButtonCOPY"));
-    c.ButtonCOPY->setAccessibleName(QStringLiteral("Copy"));
+    c.ButtonCOPY->setAccessibleName(QStringLiteral("Copy")); // it shows a picture only
     c.ButtonCOPY->setToolTip(QStringLiteral("Copy (Ctrl-C)"));
     c.ButtonCOPY->setIcon(CopyIcon());
     c.ButtonCOPY->setIconSize(CopyIconSize());
@@ -365,41 +380,42 @@ void SettingsPanel::buildOpenServer(QWidget* clientArea)
     SettingsControls& c = m_controls;
     c.Frame_open_server = new QGroupBox(InitialOpenServerCaption(), clientArea);
     c.Frame_open_server->setObjectName(QStringLiteral("Frame_open_server"));
-    c.Frame_open_server->setAccessibleName(InitialOpenServerCaption());
     c.Frame_open_server->setFont(DialogFont(DialogPoints));
     c.Frame_open_server->setGeometry(TwipsRect(5880, 675, 2460, 2700));
     QWidget* frame = c.Frame_open_server;
 
     c.Label24 = MakeLabel(frame, QStringLiteral("Label24"), QStringLiteral("Active Open Server"),
                           TwipsRect(315, 330, 2040, 225), false);
-    c.open_server = MakeBox(frame, QStringLiteral("open_server"), QStringLiteral("Active Open Server"),
-                            TwipsRect(60, 345, 180, 195));
+    c.open_server = MakeBox(frame, QStringLiteral("open_server"), TwipsRect(60, 345, 180, 195));
+    c.Label24->setBuddy(c.open_server);
     c.Label25 = MakeLabel(frame, QStringLiteral("Label25"), QStringLiteral("min. boss idle limit"),
                           TwipsRect(510, 660, 1680, 225), false);
-    c.boss_idle_limit = MakeField(frame, QStringLiteral("boss_idle_limit"),
-                                  QStringLiteral("min. boss idle limit"), TwipsRect(60, 630, 405, 285), 3);
+    c.boss_idle_limit = MakeField(frame, QStringLiteral("boss_idle_limit"), TwipsRect(60, 630, 405, 285), 3);
+    c.Label25->setBuddy(c.boss_idle_limit);
     c.Label26 = MakeLabel(frame, QStringLiteral("Label26"), QStringLiteral("Disable Boss commands"),
                           TwipsRect(345, 975, 1845, 195), false);
-    c.disable_boss_commands = MakeBox(frame, QStringLiteral("disable_boss_commands"),
-                                      QStringLiteral("Disable Boss commands"), TwipsRect(60, 960, 210, 225));
+    c.disable_boss_commands =
+        MakeBox(frame, QStringLiteral("disable_boss_commands"), TwipsRect(60, 960, 210, 225));
+    c.Label26->setBuddy(c.disable_boss_commands);
     c.Label27 = MakeLabel(frame, QStringLiteral("Label27"), QStringLiteral("Disable cancel weekend"),
                           TwipsRect(345, 1245, 1815, 195), false);
     c.disable_cancel_weekend =
-        MakeBox(frame, QStringLiteral("disable_cancel_weekend"), QStringLiteral("Disable cancel weekend"),
-                TwipsRect(60, 1230, 255, 225));
+        MakeBox(frame, QStringLiteral("disable_cancel_weekend"), TwipsRect(60, 1230, 255, 225));
+    c.Label27->setBuddy(c.disable_cancel_weekend);
     c.Label28 = MakeLabel(frame, QStringLiteral("Label28"), QStringLiteral("min. Practice length limit"),
                           TwipsRect(510, 1545, 1740, 225), false);
     c.practice_length_limit =
-        MakeField(frame, QStringLiteral("practice_length_limit"),
-                  QStringLiteral("min. Practice length limit"), TwipsRect(60, 1500, 405, 285), 3);
+        MakeField(frame, QStringLiteral("practice_length_limit"), TwipsRect(60, 1500, 405, 285), 3);
+    c.Label28->setBuddy(c.practice_length_limit);
     c.Label29 = MakeLabel(frame, QStringLiteral("Label29"), QStringLiteral("Race percent limit"),
                           TwipsRect(510, 1890, 1800, 180), false);
-    c.race_percent_limit = MakeField(frame, QStringLiteral("race_percent_limit"),
-                                     QStringLiteral("Race percent limit"), TwipsRect(60, 1845, 405, 285), 3);
+    c.race_percent_limit =
+        MakeField(frame, QStringLiteral("race_percent_limit"), TwipsRect(60, 1845, 405, 285), 3);
+    c.Label29->setBuddy(c.race_percent_limit);
     c.Label30 = MakeLabel(frame, QStringLiteral("Label30"), QStringLiteral("Restart limit"),
                           TwipsRect(510, 2235, 1485, 225), false);
-    c.restart_limit = MakeField(frame, QStringLiteral("restart_limit"), QStringLiteral("Restart limit"),
-                                TwipsRect(45, 2190, 405, 285), 3);
+    c.restart_limit = MakeField(frame, QStringLiteral("restart_limit"), TwipsRect(45, 2190, 405, 285), 3);
+    c.Label30->setBuddy(c.restart_limit);
 }
 
 void SettingsPanel::buildFiles(QWidget* clientArea)
@@ -407,12 +423,12 @@ void SettingsPanel::buildFiles(QWidget* clientArea)
     SettingsControls& c = m_controls;
     c.Label21 = MakeLabel(clientArea, QStringLiteral("Label21"), QStringLiteral("invite.txt"),
                           TwipsRect(615, 4020, 1335, 255), false, Qt::AlignHCenter);
-    c.BoxInvite = MakeEditor(clientArea, QStringLiteral("BoxInvite"), QStringLiteral("invite.txt"),
-                             TwipsRect(15, 4230, 2700, 1455));
+    c.BoxInvite = MakeEditor(clientArea, QStringLiteral("BoxInvite"), TwipsRect(15, 4230, 2700, 1455));
+    c.Label21->setBuddy(c.BoxInvite);
     c.Label22 = MakeLabel(clientArea, QStringLiteral("Label22"), QStringLiteral("muzzle.txt"),
                           TwipsRect(3720, 4020, 1215, 255), false, Qt::AlignHCenter);
-    c.BoxMuzzle = MakeEditor(clientArea, QStringLiteral("BoxMuzzle"), QStringLiteral("muzzle.txt"),
-                             TwipsRect(3045, 4230, 2700, 1455));
+    c.BoxMuzzle = MakeEditor(clientArea, QStringLiteral("BoxMuzzle"), TwipsRect(3045, 4230, 2700, 1455));
+    c.Label22->setBuddy(c.BoxMuzzle);
 }
 
 void SettingsPanel::buildTabOrder()

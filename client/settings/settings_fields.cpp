@@ -1,5 +1,6 @@
 #include "settings_fields.h"
 
+#include "setting_keys.h"
 #include "settings_panel.h"
 
 namespace tollvex {
@@ -93,6 +94,17 @@ std::array<QRadioButton*, 2> OptionsOf(const SettingsPanel& panel, int slot)
     default:
         return {nullptr, nullptr};
     }
+}
+
+QLineEdit* BlankRequiredPassword(const SettingsPanel& panel, const ValuePositions& positions)
+{
+    const SettingsControls& c = panel.controls();
+    // The boss password is written with the access password, and only where both were found.
+    if (positions.located(3) && positions.located(4) && c.Text_PWboss->text().isEmpty())
+        return c.Text_PWboss;
+    if (positions.located(11) && c.Text_PWadmin->text().isEmpty())
+        return c.Text_PWadmin;
+    return nullptr;
 }
 
 QString KeyNameForMessages(const QString& keyText)

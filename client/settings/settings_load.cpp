@@ -107,6 +107,10 @@ Status showValues(SettingsPanel& panel, LoadedSettings& loaded, const SettingKey
     const SettingsControls& c = panel.controls();
 
     for (int slot = 1; slot <= 36; ++slot) {
+        // The latency field follows its box right after the box took its state (slot 5), also
+        // when that state did not change and so ran no click.
+        if (slot == 6)
+            ApplyLatencyRule(panel);
         const std::optional<QString>& value = found.values[static_cast<std::size_t>(slot)];
         if (!value)
             continue; // a key the file does not hold: its field stays as cleared
@@ -167,6 +171,7 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
 {
     LockSettings(panel);
     loaded.complete = false;
+    panel.clearAddressTexts(); // a file without them must not show the last server's address
     const QString coreCopy = server.tempDir + QStringLiteral("core.tmp");
     const QString playerCopy = server.tempDir + QStringLiteral("player.tmp");
     const QString inviteCopy = server.tempDir + QStringLiteral("invite.txt");
@@ -174,6 +179,8 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
 
     const auto failed = [&](const Error& error) -> Status {
         LockSettings(panel);
+        panel.clearAddressTexts();
+        panel.controls().TextIP->clear();
         // A load that stops early leaves no copy of what it had fetched so far.
         for (const QString& copy : {coreCopy, playerCopy, inviteCopy, muzzleCopy})
             QFile::remove(copy);

@@ -132,12 +132,13 @@ void SettingsPanel::onFieldLeft(FilteredLineEdit* field)
     if (field->filter() != FieldFilter::Password || !field->text().isEmpty() || m_restoringFocus)
         return;
     // Checked once the focus has settled, so the message and the return of the focus do not
-    // run inside the focus change itself.
+    // run inside the focus change itself. By then a save may have refused the blank password
+    // and put the focus back already: the check is then done.
     QPointer<FilteredLineEdit> left(field);
     QMetaObject::invokeMethod(
         this,
         [this, left] {
-            if (left)
+            if (left && left->window()->focusWidget() != left)
                 checkBlankPassword(left);
         },
         Qt::QueuedConnection);
@@ -154,11 +155,18 @@ void SettingsPanel::checkBlankPassword(FilteredLineEdit* field)
                       MessageBoxes::Buttons::Ok});
         return;
     }
-    m_boxes.show({QStringLiteral("You cannot leave a blank password"), QStringLiteral("Tollvex Client Error"),
-                  MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
+    refuseBlankPassword(field);
+}
+
+void SettingsPanel::refuseBlankPassword(QLineEdit* field)
+{
+    // The focus goes back first, so the check queued by the focus leaving the field finds it
+    // there while the message is up and does not say it twice.
     m_restoringFocus = true;
     field->setFocus(Qt::OtherFocusReason);
     m_restoringFocus = false;
+    m_boxes.show({QStringLiteral("You cannot leave a blank password"), QStringLiteral("Tollvex Client Error"),
+                  MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
 }
 
 void SettingsPanel::onAddressTypeToggled(bool selected)

@@ -16,6 +16,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -133,11 +134,17 @@ public:
     // The panel's controls in tab order, following the main controls of the window.
     QList<QWidget*> tabOrder() const { return m_tabOrder; }
 
-    // Texts of the last load shown by the address display; no clearing empties them.
+    // Texts of the last load shown by the address display. ClearSettings leaves them; a load
+    // empties them when it begins and when it fails, so no other server's address is shown.
     const ServerAddressTexts& addressTexts() const { return m_addressTexts; }
     void setServerName(const QString& text) { m_addressTexts.serverName = text; }
     void setServerAddr(const QString& text) { m_addressTexts.serverAddr = text; }
     void setServerPort(const QString& text) { m_addressTexts.serverPort = text; }
+    void clearAddressTexts() { m_addressTexts = {}; }
+
+    // Says "You cannot leave a blank password" and puts the focus back into `field`: the check
+    // of a boss or admin password that the customer left, or that a save found, blank.
+    void refuseBlankPassword(QLineEdit* field);
 
     QString openServerFlag() const;
     QString maxPlayersPublic() const;

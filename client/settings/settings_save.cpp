@@ -37,7 +37,10 @@ QList<SettingWrite> playerWrites(const SettingsPanel& panel, const LoadedSetting
     if (series >= 0 && series < loaded.SeriesCodes.size())
         writes.append({1, loaded.SeriesCodes[series]});
     const QString access = panel.controls().Text_PWacess->text();
-    writes.append({2, access.isEmpty() ? server.maxPlayersPublic : server.maxPlayersPrivate});
+    // The player limit follows the access password, so only where that password is written:
+    // a field the load never filled decides nothing.
+    if (loaded.positions.located(3) && loaded.positions.located(4))
+        writes.append({2, access.isEmpty() ? server.maxPlayersPublic : server.maxPlayersPrivate});
     writes.append({3, access});
     writes.append({4, panel.controls().Text_PWboss->text()});
     for (int slot = 5; slot <= 25; ++slot) {
@@ -86,6 +89,9 @@ Error notWritten(const QString& path, const Status& cause)
 Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
                           const SettingKeys& keys, const ServerContext& server)
 {
+    // Neither password is ever sent blank, whatever the focus did before the save.
+    if (BlankRequiredPassword(panel, loaded.positions))
+        return Error{QStringLiteral("You cannot leave a blank password")};
     LockSettings(panel);
     if (!loaded.complete) {
         return Error{

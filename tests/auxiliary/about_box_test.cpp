@@ -2,6 +2,7 @@
 #include "client/auxiliary/app_icon.h"
 #include "platform/ui_units.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/spoken_name.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -16,6 +17,7 @@ namespace tollvex {
 namespace {
 
 using testing::ScriptedMessageBoxes;
+using testing::SpokenName;
 
 class AboutBoxTest : public ::testing::Test {
 protected:
@@ -79,12 +81,33 @@ TEST_F(AboutBoxTest, ShowsTitleVersionAndCredits)
     EXPECT_NE(about.findChild<QFrame*>(QStringLiteral("Line1(0)")), nullptr);
     EXPECT_NE(about.findChild<QFrame*>(QStringLiteral("Line1(1)")), nullptr);
 
-    for (const QWidget* control : about.findChildren<QWidget*>()) {
+    for (QWidget* control : about.findChildren<QWidget*>()) {
         if (control->objectName().startsWith(QLatin1String("qt_")))
             continue;
         EXPECT_FALSE(control->objectName().isEmpty());
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+        EXPECT_FALSE(SpokenName(control).isEmpty()) << control->objectName().toStdString();
     }
+}
+
+TEST_F(AboutBoxTest, AScreenReaderHearsItsTitleAndEveryText)
+{
+    frmAbout about(registry, boxes, launcher);
+    EXPECT_EQ(SpokenName(&about), QStringLiteral("About Tollvex_CLient"));
+    const struct {
+        const char* control;
+        const char* spoken;
+    } rows[] = {
+        {"lblTitle", "Tollvex_CLient"},
+        {"lblVersion", "Version 1.4.52"},
+        {"lblDescription", "Created by :"},
+        {"Label1(2)", "for :"},
+        {"cmdOK", "OK"},
+        {"cmdSysInfo", "System Info..."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SpokenName(about.findChild<QWidget*>(QString::fromLatin1(row.control))),
+                  QString::fromLatin1(row.spoken))
+            << row.control;
 }
 
 TEST_F(AboutBoxTest, EnterAndEscCloseIt)
@@ -117,15 +140,18 @@ TEST_F(AboutBoxTest, SystemInfoStartsTheRegisteredProgramOrSaysItIsUnavailable)
     EXPECT_EQ(KeyVal, QStringLiteral("/usr/bin/sysinfo"));
 }
 
-TEST(AppIconTest, DrawsTheIconAtEverySize)
+TEST(AppIconTest, DrawsBothIconsAtEverySize)
 {
     for (const int size : {16, 32, 64}) {
-        const QImage image = TollvexIconImage(size);
-        EXPECT_EQ(image.size(), QSize(size, size));
-        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "corners stay transparent";
-        EXPECT_EQ(image.pixelColor(size / 2, size * 3 / 4), QColor(255, 255, 255)) << "the stem of the T";
+        for (const QImage& image : {TollvexIconImage(size), TollvexDialogIconImage(size)}) {
+            EXPECT_EQ(image.size(), QSize(size, size));
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "corners stay transparent";
+            EXPECT_EQ(image.pixelColor(size / 2, size * 3 / 4), QColor(255, 255, 255)) << "the stem of the T";
+        }
+        EXPECT_NE(TollvexIconImage(size), TollvexDialogIconImage(size));
     }
     EXPECT_FALSE(TollvexIcon().isNull());
+    EXPECT_FALSE(TollvexDialogIcon().isNull());
 }
 
 } // namespace

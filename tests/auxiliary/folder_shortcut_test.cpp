@@ -95,7 +95,10 @@ TEST_F(FolderShortcutTest, OpensOnThisSystemWithTheRealVersionReport)
 
 TEST_F(FolderShortcutTest, SaysWhyWhenTheVersionReportCannotBeRead)
 {
-    versionFile = dir.filePath(QStringLiteral("no such folder/version.txt"));
+    QFile blocker(dir.filePath(QStringLiteral("a file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    versionFile = dir.filePath(QStringLiteral("a file/version.txt"));
     FolderShortcut(versionFile, boxes, recordOpen).open(QStringLiteral("/srv/qz/3"), QStringLiteral("3"));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("version.txt")))

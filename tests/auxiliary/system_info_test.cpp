@@ -36,7 +36,7 @@ TEST(GetKeyValueTest, ReadsByTheRulesOfItsTypeAndSize)
         {"only one zero byte is dropped", text(QByteArray("ab\0\0", 4)), true,
          QStringLiteral("ab") + QChar(0)},
         {"a lone zero byte gives an empty text", text(QByteArray(1, '\0')), true, QString()},
-        {"size 0 is not read", text(QByteArray()), false, QString()},
+        {"size 0 reads as an empty text", text(QByteArray()), true, QString()},
         {"number", {Registry::Dword, QByteArray("\x05\x00\x00\x00", 4)}, true, QStringLiteral("5")},
         {"number with all its bytes",
          {Registry::Dword, QByteArray("\x78\x56\x34\x12", 4)},
@@ -158,9 +158,11 @@ TEST_F(StartSysInfoTest, SaysItIsUnavailableWhenNothingCanBeStarted)
                                  text(t.tools.path().toLocal8Bit()));
          },
          0},
-        {"path of size 0",
+        {"path of size 0: an empty path, and the folder is not tried",
          [](StartSysInfoTest& t) {
              t.registry.setValue(Root::LocalMachine, InfoKey, QStringLiteral("PATH"), text({}));
+             t.registry.setValue(Root::LocalMachine, ToolsKey, QStringLiteral("MSINFO"),
+                                 text(t.toolsFolderWithProgram().toLocal8Bit()));
          },
          0},
         {"path of another type",

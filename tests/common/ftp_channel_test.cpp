@@ -286,7 +286,7 @@ TEST_F(FtpChannelTest, UnknownOperationsAndBadUrlsFailWithoutContactingTheServer
     channel.setUrl(QStringLiteral("ftp://alice:secret@127.0.0.1:notaport/"));
     const Status status = RunFtpCommand(channel, QStringLiteral("cd /"));
     ASSERT_FALSE(status);
-    EXPECT_TRUE(status.error().message.contains(QStringLiteral("notaport")));
+    EXPECT_TRUE(status.error().message.contains(QStringLiteral("the port")));
     EXPECT_FALSE(status.error().message.contains(QStringLiteral("secret")));
     EXPECT_TRUE(server.commandLog().isEmpty());
 }

@@ -2,6 +2,8 @@
 #include "common/ftp_operation.h"
 #include "common/ftp_url.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace tollvex {
@@ -55,29 +57,60 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"surrounding_blanks", "  ftp://h:21  ", false, "h", 21, nullptr, "", ""}),
     [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
-TEST(FtpUrl, UnreadableAddressesNameTheFaultButNeverTheAccount)
+// The password's own text and every run of three or more letters or digits in it.
+QStringList piecesOf(const QString& password)
+{
+    QStringList pieces{password};
+    const QStringList runs = password.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")));
+    for (const QString& run : runs) {
+        if (run.size() >= 3)
+            pieces.append(run);
+    }
+    return pieces;
+}
+
+TEST(FtpUrl, UnreadableAddressesNameTheFaultButNoPartOfThePassword)
 {
     const struct {
         const char* url;
+        const char* password; // as its owner meant it
         const char* says;
     } cases[] = {
-        {"", "no address is set"},
-        {"http://h/", "not http://"},
-        {"ftp://:secret@h/", "no user name"},
-        {"ftp://user:secret@/", "names no host"},
-        {"ftp://user:secret@h:abc/", "the port \"abc\""},
-        {"ftp://user:secret@h:0/", "the port \"0\""},
-        {"ftp://user:secret@h:70000/", "the port \"70000\""},
-        {"ftp://user:secret@h:/", "the port \"\""},
-        {"ftp://user:secret@bad host/", "the host name \"bad host\""},
-        {"ftp://user:secret@[::1/", "no closing ]"},
+        {"", "", "no address is set"},
+        {"http://h/", "", "not http://"},
+        {"ftp://:Secr3t@h/", "Secr3t", "no user name"},
+        {"ftp://user:Secr3t@/", "Secr3t", "names no host"},
+        {"ftp://user:Secr3t@h:abc/", "Secr3t", "the port"},
+        {"ftp://user:Secr3t@h:0/", "Secr3t", "the port"},
+        {"ftp://user:Secr3t@h:70000/", "Secr3t", "the port"},
+        {"ftp://user:Secr3t@h:/", "Secr3t", "the port"},
+        {"ftp://user:Secr3t@bad host/", "Secr3t", "the host name \"bad host\""},
+        {"ftp://user:Secr3t@[::1/", "Secr3t", "no closing ]"},
+        // A '/' in the password: the account cannot be told from host, port and folder.
+        {"ftp://user:Secr3t/Vq9x@host:21/", "Secr3t/Vq9x", "behind a \"/\""},
+        {"ftps://user:Secr3t/Vq9x@host/", "Secr3t/Vq9x", "behind a \"/\""},
+        {"user:Secr3t/Vq9x@host", "Secr3t/Vq9x", "behind a \"/\""},
+        {"ftp://user:2121/Vq9x@host/", "2121/Vq9x", "behind a \"/\""},
+        {"ftp://us/er:Secr3t@host/", "Secr3t", "behind a \"/\""},
+        {"ftp://user:Se@cr3t/Vq9x@host/", "Se@cr3t/Vq9x", "behind a \"/\""},
+        // No '@' at all: what stands where a port would is the password.
+        {"ftp://user:Secr3t", "Secr3t", "the port"},
+        {"ftp://user:Secr3t/", "Secr3t", "the port"},
+        {"ftp://user:987654/", "987654", "the port"},
+        // "://" inside the password of an address without a scheme.
+        {"user:Wq8://Zk9x@host", "Wq8://Zk9x", "must begin with ftp://"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
         const Result<FtpSite> site = ParseFtpUrl(QString::fromUtf8(c.url));
-        ASSERT_FALSE(site) << c.url;
-        const std::string message = site.error().message.toStdString();
-        EXPECT_NE(message.find(c.says), std::string::npos) << c.url << ": " << message;
-        EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+        ASSERT_FALSE(site);
+        const QString message = site.error().message;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+        if (*c.password == 0)
+            continue;
+        for (const QString& piece : piecesOf(QString::fromUtf8(c.password)))
+            EXPECT_FALSE(message.contains(piece, Qt::CaseInsensitive))
+                << piece.toStdString() << " in " << message.toStdString();
     }
 }
 

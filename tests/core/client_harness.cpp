@@ -26,7 +26,7 @@ QString gameUser(int n)
 
 ClientHarness::ClientHarness()
 {
-    for (const char* folder : {"dir/privateftp/qzdata", "scratch", "work", "programs"})
+    for (const char* folder : {"dir/privateftp/qzdata", "scratch", "state", "programs"})
         QDir(m_root.path()).mkpath(QString::fromLatin1(folder));
     m_userSettings = std::make_unique<UserSettings>(m_root.filePath(QStringLiteral("user-settings.ini")));
 }
@@ -56,9 +56,13 @@ QString ClientHarness::scratchFolder() const
 {
     return m_root.filePath(QStringLiteral("scratch"));
 }
-QString ClientHarness::workingFolder() const
+QString ClientHarness::clientScratchFolder() const
 {
-    return m_root.filePath(QStringLiteral("work"));
+    return m_window ? QDir::cleanPath(m_window->state().TempDir) : QString();
+}
+QString ClientHarness::stateFolder() const
+{
+    return m_root.filePath(QStringLiteral("state"));
 }
 QString ClientHarness::programFolder() const
 {
@@ -76,6 +80,12 @@ QByteArray ClientHarness::readFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QStringList ClientHarness::entriesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
 }
 
 void ClientHarness::writeFile(const QString& path, const QByteArray& bytes)
@@ -166,7 +176,7 @@ bool ClientHarness::startClient()
         if (onEnd)
             onEnd();
     };
-    services.workingFolder = workingFolder();
+    services.stateFolder = stateFolder();
     services.programFolder = programFolder();
     if (adjustServices)
         adjustServices(services);

@@ -41,7 +41,7 @@ struct HostedServer {
 };
 
 // A client window with everything around it: a real FTP server holding the directory site,
-// each server's control site and game host; scratch, working and program folders; message
+// each server's control site and game host; scratch, state and program folders; message
 // boxes, clipboard and program starts recorded.
 class ClientHarness {
 public:
@@ -73,8 +73,11 @@ public:
     QString controlSite(int number) const;
     QString gameHost(int number) const;
     QString playerFolder(int number) const;
+    // The scratch folder the client is given; the running client works in a folder of its own
+    // inside it.
     QString scratchFolder() const;
-    QString workingFolder() const;
+    QString clientScratchFolder() const;
+    QString stateFolder() const;
     QString programFolder() const;
 
     struct Started {
@@ -94,6 +97,8 @@ public:
 
     static QByteArray fixture(const QString& name);
     static QByteArray readFile(const QString& path);
+    // Every name in a folder, files and folders, hidden ones too, sorted.
+    static QStringList entriesIn(const QString& folder);
     static void writeFile(const QString& path, const QByteArray& bytes);
 
 private:

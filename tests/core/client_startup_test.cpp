@@ -4,6 +4,7 @@
 #include "common/release_signature.h"
 #include "platform/program_launcher.h"
 #include "tests/support/release_support.h"
+#include "platform/scratch_folder.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tollvex::testing {
 namespace {
@@ -63,8 +66,8 @@ TEST(ClientStartUp, FillsTheListInFileOrderAndShowsTheVersion)
     EXPECT_TRUE(h.window().Timer1().isActive());
     EXPECT_EQ(h.window().Timer1().interval(), 60000);
     // Nothing is left of the downloaded directory, and the version report was written.
-    EXPECT_FALSE(QFile::exists(h.scratchFolder() + QStringLiteral("/qzdata.txt")));
-    EXPECT_TRUE(QFile::exists(h.workingFolder() + QStringLiteral("/version.txt")));
+    EXPECT_FALSE(QFile::exists(h.clientScratchFolder() + QStringLiteral("/qzdata.txt")));
+    EXPECT_TRUE(QFile::exists(h.stateFolder() + QStringLiteral("/version.txt")));
     EXPECT_TRUE(h.boxes().shown.isEmpty());
 
     // First start: the restore tick selects the placeholder and leaves everything empty.
@@ -146,16 +149,57 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDirectory{"version_not_a_number", "x\r\nnew\r\n", "is not a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ClientStartUp, AStaleDirectoryCopyIsDeletedBeforeTheDownload)
+// What a client that died leaves behind: its scratch folder, with the copy of the directory it
+// was reading, and its lock file. The client is a child process that ends without tidying up.
+QString LeaveFolderOfAClientThatDied(const QString& scratch)
+{
+    const QStringList before = QDir(scratch).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const pid_t child = fork();
+    if (child == 0) {
+        Result<std::unique_ptr<ClientScratch>> folder = ClientScratch::Create(scratch);
+        if (folder)
+            ClientHarness::writeFile(folder.value()->path() + QStringLiteral("/qzdata.txt"), records(3));
+        _exit(folder ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || status != 0)
+        return {};
+    for (const QString& name : QDir(scratch).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!before.contains(name))
+            return QDir(scratch).filePath(name);
+    }
+    return {};
+}
+
+TEST(ClientStartUp, RemovesTheFoldersOfClientsThatDiedButNoneOfARunningClientNorAnyoneElses)
 {
     ClientHarness h;
-    ClientHarness::writeFile(h.scratchFolder() + QStringLiteral("/qzdata.txt"), records(3));
-    ClientHarness::writeFile(h.workingFolder() + QStringLiteral("/version.txt"), "kept as it is");
+    ClientHarness running;
+    running.setDirectoryText(records(1));
+    running.adjustServices = [&](ClientServices& services) {
+        services.config.scratchFolder = h.scratchFolder();
+    };
+    ASSERT_TRUE(running.startServer());
+    ASSERT_TRUE(running.startClient());
+    const QString dead = LeaveFolderOfAClientThatDied(h.scratchFolder());
+    ASSERT_FALSE(dead.isEmpty());
+    ASSERT_TRUE(QFile::exists(dead + QStringLiteral("/qzdata.txt")));
+    // Named like a client's folder, but without a lock file: not the client's to remove.
+    ClientHarness::writeFile(h.scratchFolder() + QStringLiteral("/tollvex-client-notes/notes.txt"), "mine");
+    ClientHarness::writeFile(h.stateFolder() + QStringLiteral("/version.txt"), "kept as it is");
     ASSERT_TRUE(h.startServer());
-    // The site has no directory: the stale copy must not stand in for it.
+
+    // The site has no directory: the dead client's copy must not stand in for it.
     EXPECT_FALSE(h.startClient());
-    EXPECT_FALSE(QFile::exists(h.scratchFolder() + QStringLiteral("/qzdata.txt")));
-    EXPECT_EQ(ClientHarness::readFile(h.workingFolder() + QStringLiteral("/version.txt")), "kept as it is");
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(QFileInfo::exists(dead + QStringLiteral(".lock")));
+    EXPECT_TRUE(QFileInfo::exists(running.clientScratchFolder()));
+    EXPECT_TRUE(QFileInfo::exists(running.clientScratchFolder() + QStringLiteral(".lock")));
+    EXPECT_EQ(ClientHarness::readFile(h.scratchFolder() + QStringLiteral("/tollvex-client-notes/notes.txt")),
+              "mine");
+    EXPECT_EQ(ClientHarness::readFile(h.stateFolder() + QStringLiteral("/version.txt")), "kept as it is");
+    // The client that failed to start has removed its own folder.
+    EXPECT_FALSE(QFileInfo::exists(h.clientScratchFolder()));
 }
 
 // The hand-over: the directory folder publishes the updater beside qzdata.txt, signed by
@@ -211,6 +255,7 @@ TEST_P(OtherVersions, FetchTheUpdaterStartItAndEnd)
     EXPECT_EQ(ClientHarness::readFile(localUpdater()), NewUpdater);
     EXPECT_TRUE(QFileInfo(localUpdater()).isExecutable());
     EXPECT_EQ(ClientHarness::readFile(localUpdater() + QStringLiteral(".previous")), OldUpdater);
+    EXPECT_EQ(ClientHarness::entriesIn(h.scratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OtherVersions, ::testing::Values(1451, 1453));
@@ -364,6 +409,7 @@ TEST(ClientLifecycle, QuitStoresThePositionOnlyWhileAllowedAndTheRunLimitEndsAft
     EXPECT_EQ(h.boxes().shown[0].text, QStringLiteral("The Tollvex CLient will be shutdown"));
     EXPECT_EQ(h.boxes().shown[0].title, QStringLiteral("TIME OUT !!!"));
     EXPECT_EQ(h.boxes().shown[0].icon, MessageBoxes::Icon::Error);
+    EXPECT_EQ(ClientHarness::entriesIn(h.scratchFolder()), QStringList{});
     // The run limit does not store the position.
     EXPECT_TRUE(h.userSettings()
                     .value(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
@@ -380,6 +426,7 @@ TEST(ClientLifecycle, QuitAndCloseStoreThePosition)
     ASSERT_TRUE(WaitUntil([&] { return serverList(h.window())->currentIndex() == 0; }));
     h.window().findChild<QPushButton*>(QStringLiteral("Command2"))->click();
     EXPECT_TRUE(h.ended());
+    EXPECT_EQ(ClientHarness::entriesIn(h.scratchFolder()), QStringList{});
     EXPECT_EQ(h.userSettings().value(QStringLiteral("Brellick Software"), QStringLiteral("Tollvex_Client"),
                                      QStringLiteral("QZlist_index")),
               QStringLiteral("0"));
@@ -390,6 +437,7 @@ TEST(ClientLifecycle, QuitAndCloseStoreThePosition)
     ASSERT_TRUE(closing.startClient());
     closing.window().close();
     EXPECT_TRUE(closing.ended());
+    EXPECT_EQ(ClientHarness::entriesIn(closing.scratchFolder()), QStringList{});
     // Closed before the restore tick ran: nothing was selected yet.
     EXPECT_EQ(closing.userSettings().value(QStringLiteral("Brellick Software"),
                                            QStringLiteral("Tollvex_Client"), QStringLiteral("QZlist_index")),

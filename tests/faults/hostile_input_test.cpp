@@ -193,6 +193,10 @@ QByteArray PlayersSaved(const QByteArray& player)
 {
     return ReplacedOnce(player, "max_players=30 ", "max_players=16 ");
 }
+QByteArray AdminSaved(const QByteArray& player)
+{
+    return ReplacedOnce(player, "admin_password=Adm1nQZ7 ", "admin_password=NewAdm99 ");
+}
 
 QByteArray Unchanged(const QByteArray& text)
 {
@@ -219,9 +223,10 @@ std::vector<GameFileInput> GameFileInputs()
          [](const QByteArray& p) {
              return PlayersSaved(p).replace("admin_password=Adm1nQZ7", "admin_password=NewAdm99");
          }},
+        // The passwords are not written without their "/", so neither is the player limit that follows them.
         {"player_passwords_without_slash", "player.ini",
          [](const QByteArray& p) { return ReplacedOnce(p, "password=access/boss", "password=accessboss"); },
-         AdminAndPlayersSaved},
+         AdminSaved},
         {"player_all_byte_values_in_a_comment", "player.ini",
          [](const QByteArray& p) {
              return ReplacedOnce(p, "[ Race ]\r\n", "[ Race ]\r\n;" + AllByteValues() + "\r\n");
@@ -311,7 +316,7 @@ TEST_P(HostileGameFile, TheSaveChangesOnlyWhatTheCustomerEdited)
     if (!player)
         expected = expected.with(PlayerIni(N), AdminAndPlayersSaved(before.file(PlayerIni(N))));
     EXPECT_EQ(SiteFiles::of(h.gameHost(N)).differencesFrom(expected), QStringList{});
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileGameFile, ::testing::ValuesIn(GameFileInputs()),
@@ -397,7 +402,7 @@ TEST_P(HostileFlags, OnlyTheirNamesCountAndNoCopyStays)
         EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
     }
     EXPECT_EQ(SiteFiles::of(h.controlSite(N)).differencesFrom(control), QStringList{});
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -145,16 +145,18 @@ protected:
     SiteFiles controlSite;
 };
 
-// The same, with the scratch folder on a small disk of its own that tests fill or make
-// read-only.
+// The same, with the client's scratch folder on a small disk of its own that tests fill or
+// make read-only.
 class ScratchOnASmallDisk : public ScratchWhileRunning {
 protected:
     void SetUp() override
     {
-        disk = std::make_unique<SmallDisk>(h.scratchFolder(), 256);
+        ScratchWhileRunning::SetUp();
+        if (HasFatalFailure())
+            return;
+        disk = std::make_unique<SmallDisk>(h.clientScratchFolder(), 256);
         if (!disk->mounted())
             GTEST_SKIP() << disk->why().toStdString();
-        ScratchWhileRunning::SetUp();
     }
 
     std::unique_ptr<SmallDisk> disk;
@@ -223,7 +225,7 @@ TEST_F(ScratchWhileRunning, DeletedIsMadeAgainPrivateWhenAServerIsPicked)
 
     EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
     EXPECT_EQ(Main(h.window()).Labelstatus->text(), QStringLiteral("Close"));
-    EXPECT_EQ(QFileInfo(h.scratchFolder()).permissions() &
+    EXPECT_EQ(QFileInfo(h.clientScratchFolder()).permissions() &
                   (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                    QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());

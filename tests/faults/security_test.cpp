@@ -33,7 +33,7 @@ TEST(Secrets, AFullRoundLeavesNoneInMessagesFilesOrFtpCommandsAndTheScratchFolde
     ASSERT_TRUE(emulator.start()) << emulator.errorText().toStdString();
     ASSERT_TRUE(StartAtPlaceholder(h));
     struct stat scratch {};
-    ASSERT_EQ(::stat(QFile::encodeName(h.scratchFolder()).constData(), &scratch), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(h.clientScratchFolder()).constData(), &scratch), 0);
     EXPECT_EQ(scratch.st_mode & 0777, 0700u);
     EXPECT_EQ(scratch.st_uid, ::getuid());
 
@@ -44,10 +44,10 @@ TEST(Secrets, AFullRoundLeavesNoneInMessagesFilesOrFtpCommandsAndTheScratchFolde
     h.window().close();
 
     EXPECT_TRUE(NoSecretShown(h.boxes().shown, HarnessSecrets()));
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
-    EXPECT_EQ(FilesIn(h.workingFolder()), QStringList{QStringLiteral("version.txt")});
+    EXPECT_EQ(ClientHarness::entriesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.stateFolder()), QStringList{QStringLiteral("version.txt")});
     EXPECT_EQ(FilesIn(h.programFolder()), QStringList{});
-    for (const QString& folder : {h.scratchFolder(), h.workingFolder(), h.programFolder()})
+    for (const QString& folder : {h.scratchFolder(), h.stateFolder(), h.programFolder()})
         EXPECT_TRUE(NoSecretLeftIn(folder, HarnessSecrets()));
     EXPECT_TRUE(h.started.isEmpty());
     // The access code is checked in the client and never sent anywhere.
@@ -216,7 +216,7 @@ TEST_P(HostileControlAddress, SmugglesNoSecondFtpCommand)
         for (const char* word : {"DELE", "RNFR", "RNTO", "STOR", "RMD", "SITE"})
             EXPECT_FALSE(line.startsWith(QLatin1String(word))) << line.toStdString();
     }
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,6 +239,34 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         HostileAddress{"another_scheme", [](int) { return QStringLiteral("file:///etc/"); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileGameHostAddress, APasswordWithAnUnencodedSlashIsNeitherShownNorSent)
+{
+    // The directory did not encode the '/' in the game host's password, so the account reads
+    // like a host and a port, or (digits first) like a host, a port and a folder.
+    for (const char* password : {"Secr3t/Vq9x", "2121/Vq9x"}) {
+        SCOPED_TRACE(password);
+        ClientHarness h;
+        h.addServer({});
+        ASSERT_TRUE(h.startServer()) << h.server().errorText().toStdString();
+        h.setDirectoryText(DirectoryOf({DirectoryRecord({}, h.server().url(ControlUser(N), ControlPassword),
+                                                        QStringLiteral("ftp://%1:%2@127.0.0.1:%3/")
+                                                            .arg(GameUser(N), QString::fromLatin1(password))
+                                                            .arg(h.server().port()))}));
+        ASSERT_TRUE(StartClientAtPlaceholder(h));
+
+        ASSERT_TRUE(UnlockFirstServer(h, QStringLiteral("Qz-12code")));
+
+        ASSERT_EQ(h.boxes().shown.size(), 1) << Shown(h.boxes().shown);
+        EXPECT_EQ(Main(h.window()).Labelstatus->text(), QStringLiteral("Error!"));
+        const QStringList pieces = QString::fromLatin1(password).split(QLatin1Char('/'));
+        EXPECT_TRUE(NoSecretShown(h.boxes().shown, pieces));
+        for (const QString& line : h.server().commandLog()) {
+            for (const QString& piece : pieces)
+                EXPECT_FALSE(line.contains(piece)) << line.toStdString();
+        }
+    }
+}
 
 TEST(HostileGameHostAddress, ALocalFileAddressIsNeitherReadNorWritten)
 {

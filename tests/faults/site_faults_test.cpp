@@ -116,7 +116,7 @@ TEST_P(DirectorySiteFault, StartUpEndsWithAMessageNamingTheDirectoryAndNothingCh
     EXPECT_EQ(Main(h.window()).Labelstatus->text(), QStringLiteral(" ERROR !!!"));
     EXPECT_TRUE(NoSecretShown(h.boxes().shown, HarnessSecrets()));
     EXPECT_EQ(SiteFiles::of(h.directorySite()).differencesFrom(directory), QStringList{});
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 const SiteFault DirectoryFaultRows[] = {
@@ -227,7 +227,7 @@ TEST_P(ReadFaultWhilePicking, ShowsErrorLocksThePanelKeepsRunningAndChangesNothi
     EXPECT_TRUE(NoSecretShown(h.boxes().shown, HarnessSecrets()));
     EXPECT_EQ(SiteFiles::of(h.controlSite(N)).differencesFrom(controlSite), QStringList{});
     EXPECT_EQ(SiteFiles::of(h.gameHost(N)).differencesFrom(gameHost), QStringList{});
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadFaultWhilePicking, ::testing::ValuesIn(ReadFaults()),
@@ -307,7 +307,7 @@ TEST_P(SaveFaultOnTheGameHost, EveryFileIsOldOrSavedAndNothingIsAskedOfAHostThat
     EXPECT_TRUE(m.Command2->isEnabled());
     EXPECT_TRUE(h.window().state().QuitAllowed);
     EXPECT_TRUE(NoSecretShown(h.boxes().shown, HarnessSecrets()));
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 const QString NoFile;
@@ -362,7 +362,7 @@ TEST(ControlSiteKilledAtTheStartRequest, TheSavedFilesStayAndTheServerShowsError
     EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Error!"));
     EXPECT_TRUE(m.listQZ->isEnabled());
     EXPECT_TRUE(h.window().state().QuitAllowed);
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 } // namespace

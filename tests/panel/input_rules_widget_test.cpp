@@ -6,7 +6,9 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <string_view>
@@ -265,6 +267,94 @@ TEST_F(InputRules, PastedTextGoesThroughTheFilter)
     // Dropped text would skip the rules: no field takes it.
     for (FilteredLineEdit* edit : area->findChildren<FilteredLineEdit*>())
         EXPECT_FALSE(edit->acceptDrops()) << edit->objectName().toStdString();
+}
+
+// Presses Ctrl with a letter as the desktop delivers it: the key types a control character
+// (Ctrl-Z is character 26).
+void PressControl(QWidget* target, Qt::Key letter)
+{
+    const QString typed(QChar(char16_t(letter - Qt::Key_A + 1)));
+    QKeyEvent press(QEvent::KeyPress, letter, Qt::ControlModifier, typed);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, letter, Qt::ControlModifier, typed);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST_F(InputRules, ControlKeysDoNothingInNumericFieldsWherePasteStaysFiltered)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("7x"));
+    FilteredLineEdit* latency = c().Text_Latency;
+    latency->clear();
+    focus(latency);
+    QTest::keyClicks(latency, QStringLiteral("45"));
+
+    PressControl(latency, Qt::Key_Z); // undo
+    PressControl(latency, Qt::Key_A); // select all
+    EXPECT_EQ(latency->text(), QStringLiteral("45"));
+    EXPECT_FALSE(latency->hasSelectedText());
+    latency->selectAll();
+    PressControl(latency, Qt::Key_X); // cut
+    EXPECT_EQ(latency->text(), QStringLiteral("45"));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("7x"));
+
+    latency->end(false);
+    QTest::keyClick(latency, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(latency->text(), QStringLiteral("457"));
+    QTest::keyClick(latency, Qt::Key_Backspace);
+    EXPECT_EQ(latency->text(), QStringLiteral("45"));
+
+    // A password field takes them, as it takes every other character; none is typed as a letter.
+    c().Text_PWadmin->setText(QStringLiteral("abc"));
+    focus(c().Text_PWadmin);
+    c().Text_PWadmin->selectAll();
+    PressControl(c().Text_PWadmin, Qt::Key_X);
+    EXPECT_EQ(c().Text_PWadmin->text(), QString());
+    EXPECT_EQ(clipboard->text(), QStringLiteral("abc"));
+    QTest::keyClick(c().Text_PWadmin, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(c().Text_PWadmin->text(), QStringLiteral("abc"));
+}
+
+// Types each character of `text` as a key of its own, as a keyboard layout that has it does
+// (the test library's own typing cannot send characters beyond Latin-1).
+void TypeCharacters(QWidget* target, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(target, &release);
+        i += length - 1;
+    }
+}
+
+TEST_F(InputRules, CharactersTheFilesCannotHoldAreRefusedAsTheyArrive)
+{
+    // The files keep one byte a character: "é" fits, "€", "中" and "😀" would be saved as "?".
+    const QString typed = QStringLiteral("é€中😀x");
+    FilteredLineEdit* boss = c().Text_PWboss;
+    boss->clear();
+    focus(boss);
+    TypeCharacters(boss, typed);
+    EXPECT_EQ(boss->text(), QStringLiteral("éx"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("ü€y"));
+    QTest::keyClick(boss, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(boss->text(), QStringLiteral("éxüy"));
+
+    for (QPlainTextEdit* editor : {c().BoxInvite, c().BoxMuzzle}) {
+        SCOPED_TRACE(editor->objectName().toStdString());
+        editor->clear();
+        focus(editor);
+        TypeCharacters(editor, typed);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("ñ中"));
+        QApplication::sendEvent(editor, &composed);
+        EXPECT_EQ(editor->toPlainText(), QStringLiteral("éxüyñ"));
+    }
 }
 
 TEST_F(InputRules, BlankAccessPasswordIsAcceptedWithANote)

@@ -2,6 +2,7 @@
 #include "panel_fixture.h"
 
 #include "client/settings/text_fit.h"
+#include "tests/support/spoken_name.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(Layout, EveryControlIsThereWithItsNameAndAnAccessibleName)
+TEST_F(Layout, EveryControlIsThereAndAScreenReaderHearsItsTextOrCaption)
 {
     QStringList names{QStringLiteral("Line1(0)"),
                       QStringLiteral("Line1(1)"),
@@ -76,10 +77,63 @@ TEST_F(Layout, EveryControlIsThereWithItsNameAndAnAccessibleName)
             names.append(QStringLiteral("rtg_%1_%2").arg(QLatin1String(category), QLatin1String(part)));
     }
     for (const QString& name : names) {
-        const QWidget* control = named(name);
+        QWidget* control = named(name);
         ASSERT_NE(control, nullptr) << name.toStdString();
-        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
+        EXPECT_FALSE(SpokenName(control).isEmpty()) << name.toStdString();
     }
+
+    // Labels and options are heard by the text they show, nothing else.
+    for (QLabel* label : area->findChildren<QLabel*>())
+        EXPECT_EQ(SpokenName(label), label->text()) << label->objectName().toStdString();
+    for (QRadioButton* option : area->findChildren<QRadioButton*>())
+        EXPECT_EQ(SpokenName(option), option->text()) << option->objectName().toStdString();
+
+    // A field is named by the caption beside it; where one caption serves several controls, by
+    // the caption's words each stands by. A control with no caption has a name of its own.
+    const struct {
+        const char* control;
+        const char* name;
+    } captions[] = {
+        {"Text_PWacess", "Pass : Access (optional)"},
+        {"Text_PWboss", "Boss"},
+        {"Text_PWadmin", "Admin password"},
+        {"Text_Latency", "Limit latency (100-800) :"},
+        {"Check_chatfilter", "Disable the chat filter"},
+        {"Check_LPI", "Enable LPI restriction"},
+        {"rtg_min_LPI", "Minimum LPI rating (1-255)"},
+        {"rtg_SS_on", "Rating SS"},
+        {"rtg_SS_min", "Rating SS min"},
+        {"rtg_SW_max", "Rating SW max"},
+        {"Leave_Timeout", "Auto leave timeout :        sec"},
+        {"open_server", "Active Open Server"},
+        {"boss_idle_limit", "min. boss idle limit"},
+        {"disable_cancel_weekend", "Disable cancel weekend"},
+        {"restart_limit", "Restart limit"},
+        {"BoxInvite", "invite.txt"},
+        {"BoxMuzzle", "muzzle.txt"},
+        {"TextIP", "Connection address"},
+        {"ButtonCOPY", "Copy"},
+    };
+    for (const auto& row : captions)
+        EXPECT_EQ(SpokenName(named(QString::fromLatin1(row.control))), QString::fromLatin1(row.name))
+            << row.control;
+
+    // The series list reads out the chosen series; its caption is its label.
+    c().ListSerie->addItem(QStringLiteral("Winston Cup"));
+    c().ListSerie->setCurrentIndex(0);
+    QAccessibleInterface* series = QAccessible::queryAccessibleInterface(c().ListSerie);
+    EXPECT_EQ(series->text(QAccessible::Name), QStringLiteral("Winston Cup"));
+    const auto labels = series->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->object(), c().Label4);
+
+    // The open-server frame is heard by the caption it shows, as that caption changes.
+    EXPECT_EQ(SpokenName(c().Frame_open_server), QStringLiteral("Open server"));
+    UnlockSettings(*panel);
+    EXPECT_EQ(SpokenName(c().Frame_open_server), QStringLiteral("Open Server"));
+    openServerFlag = QStringLiteral("n");
+    UnlockSettings(*panel);
+    EXPECT_EQ(SpokenName(c().Frame_open_server), QStringLiteral("**Contact Admin to Enable**"));
 }
 
 TEST_F(Layout, PlacesTextsAndVisibility)
@@ -113,6 +167,8 @@ TEST_F(Layout, PlacesTextsAndVisibility)
     EXPECT_TRUE(c().TextIP->isReadOnly());
     EXPECT_TRUE(c().Label4->font().bold());
     EXPECT_FALSE(c().Label9->font().bold());
+    for (const QLabel* rating : {c().Label13, c().Label15, c().Label18, c().Label19})
+        EXPECT_FALSE(rating->font().bold()) << rating->objectName().toStdString();
     EXPECT_TRUE(c().OptionSierra[1]->font().bold());
     EXPECT_EQ(c().Label4->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
@@ -225,6 +281,29 @@ TEST_F(Layout, TabVisitsTheEnabledShownControlsInOrder)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(focusName(), QStringLiteral("Text_PWadmin"));
+}
+
+TEST_F(Layout, TabEntersAnOptionPairAtItsSelectedOption)
+{
+    makeEditable();
+    ClearSettings(*panel); // neither option of either pair selected
+    c().Option_LapFormat[1]->setChecked(true);
+    focus(c().Check_chatfilter);
+    QTest::keyClick(c().Check_chatfilter, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("Option_LapFormat(1)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("OptionDateformat(0)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focusName(), QStringLiteral("Option_LapFormat(1)"));
+
+    // Selected by the program, as a load selects: Tab finds it there too.
+    c().OptionDateformat[1]->setChecked(true);
+    c().Option_LapFormat[0]->setChecked(true);
+    focus(c().Check_chatfilter);
+    QTest::keyClick(c().Check_chatfilter, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("Option_LapFormat(0)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("OptionDateformat(1)"));
 }
 
 TEST_F(Layout, PicturesForTheEye)

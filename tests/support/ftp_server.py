@@ -38,6 +38,13 @@ The configuration is a JSON object:
                        without certfile a self-signed one made at start.
                        Explicit (AUTH TLS) unless implicit (TLS from the first
                        byte, as ftps:// expects); required refuses plain logins
+  hold_replies         list of {user, command, argument, occurrence, until}:
+                       from the occurrence-th (default first) command of that
+                       word (with exactly that argument, when given) that user
+                       sends, every reply on that connection is held back, the
+                       commands still carried out, until a command matching
+                       until ({user, command, argument}) arrives on another
+                       connection; each rule holds once
 """
 
 import collections
@@ -120,6 +127,64 @@ def crash_rule_for(rules, cmd, arg):
             continue
         return rule
     return None
+
+
+# --- Held replies --------------------------------------------------------------------------
+# Two clients made to overlap at a chosen step, without relying on timing: one client's
+# replies wait until the other has sent a given command.
+
+def command_matches(rule, user, cmd, arg):
+    return ((not rule.get("user") or rule["user"] == user)
+            and rule["command"].upper() == cmd
+            and ("argument" not in rule or rule["argument"] == (arg or "")))
+
+
+def with_held_replies(base, rules):
+    states = [{"seen": 0, "holder": None} for _ in rules]
+
+    class HoldingHandler(base):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, **kwargs)
+            self._held_replies = None  # output waiting for a release, in order
+
+        def pre_process_command(self, line, cmd, arg):
+            for rule, state in zip(rules, states):
+                holder = state["holder"]
+                if (holder is not None and holder is not self
+                        and command_matches(rule["until"], self.username, cmd, arg)):
+                    state["holder"] = None
+                    holder.release_held_replies()
+            for rule, state in zip(rules, states):
+                if command_matches(rule, self.username, cmd, arg):
+                    state["seen"] += 1
+                    if state["seen"] == rule.get("occurrence", 1):
+                        state["holder"] = self
+                        self._held_replies = self._held_replies or []
+            super().pre_process_command(line, cmd, arg)
+
+        def push(self, data):
+            if self._held_replies is not None:
+                self._held_replies.append(data)
+            else:
+                super().push(data)
+
+        def close_when_done(self):
+            if self._held_replies is not None:
+                self._held_replies.append(None)
+            else:
+                super().close_when_done()
+
+        def release_held_replies(self):
+            held, self._held_replies = self._held_replies or [], None
+            for item in held:
+                if self._closed:
+                    return
+                if item is None:
+                    self.close_when_done()
+                else:
+                    self.push(item)
+
+    return HoldingHandler
 
 
 def make_handler(config, folder):
@@ -279,6 +344,9 @@ def make_handler(config, folder):
                 self.respond("550 File exists.")
                 return None
             return super().ftp_RNTO(path)
+
+    if config.get("hold_replies"):
+        Handler = with_held_replies(Handler, config["hold_replies"])
 
     if config.get("silent"):
         Handler.timeout = None

@@ -110,6 +110,21 @@ void TestFtpServer::setGreeting(const QString& rawGreeting)
     m_options[QStringLiteral("greeting")] = rawGreeting;
 }
 
+void TestFtpServer::holdReplies(const Command& from, int occurrence, const Command& until)
+{
+    const auto json = [](const Command& command) {
+        return QJsonObject{{QStringLiteral("user"), command.user},
+                           {QStringLiteral("command"), command.word},
+                           {QStringLiteral("argument"), command.argument}};
+    };
+    QJsonObject rule = json(from);
+    rule[QStringLiteral("occurrence")] = occurrence;
+    rule[QStringLiteral("until")] = json(until);
+    QJsonArray rules = m_options.value(QStringLiteral("hold_replies")).toArray();
+    rules.append(rule);
+    m_options[QStringLiteral("hold_replies")] = rules;
+}
+
 void TestFtpServer::setTls(bool required)
 {
     QJsonObject tls = m_options.value(QStringLiteral("tls")).toObject();

@@ -44,6 +44,15 @@ public:
     // The command `word` is answered with `rawReply` (CR LF added) and not carried out.
     void setReply(const QString& word, const QString& rawReply);
     void setGreeting(const QString& rawGreeting); // sent in place of the "220" greeting
+    // From the `occurrence`-th command `word` with exactly `argument` that `user` sends, every
+    // reply on that connection is held back, the commands still carried out, until
+    // `until.user` sends `until.word` with exactly `until.argument` on another connection.
+    struct Command {
+        QString user;
+        QString word;
+        QString argument;
+    };
+    void holdReplies(const Command& from, int occurrence, const Command& until);
     // Explicit TLS with a self-signed certificate that no client trusts; `required`
     // refuses plain-text logins.
     void setTls(bool required);

@@ -74,7 +74,7 @@ TEST_P(LoadFailures, NameTheFaultLockThePanelAndLetTheCustomerPickAgain)
          std::initializer_list<QWidget*>{panel.ListSerie, panel.Text_PWacess, panel.Text_PWadmin,
                                          panel.Check_chatfilter, panel.BoxInvite, panel.open_server})
         EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
     EXPECT_EQ(FilesIn(h.controlSite(12)), QStringList{QStringLiteral("wait12.flg")});
 
     // Mended on the site, the server loads when it is picked again.
@@ -186,7 +186,7 @@ TEST(FailedUpload, NamesTheFileAndAsksNothingOfTheHostingSide)
         EXPECT_EQ(ClientHarness::readFile(players + names[i]), before[i]) << names[i].toStdString();
     EXPECT_EQ(FilesIn(host), QStringList{QStringLiteral("core.ini")});
     EXPECT_EQ(ClientHarness::readFile(host + QStringLiteral("core.ini")), coreBefore);
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 TEST(CloseRequest, DuringAnUploadEndsTheClientAndTheGameHostKeepsWholeFiles)

@@ -184,7 +184,7 @@ TEST_P(OpenAndClose, WriteOnlyTheEditedValuesAndAskTheHostingSide)
     EXPECT_EQ(panel.ListSerie->currentText(),
               c.chosenSeries ? QString::fromLatin1(c.chosenSeries) : QString());
     EXPECT_FALSE(panel.Text_PWacess->isEnabled());
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
     EXPECT_TRUE(h.boxes().shown.isEmpty());
 
     {

@@ -71,7 +71,7 @@ TEST_P(Flags, ShowTheStateOfTheSiteAndNeverOfStaleCopies)
 
     // Copies left by an earlier refresh: each would tell another story than the site.
     for (const char* stale : {"wait12.flg", "open12.flg", "no.flg"})
-        ClientHarness::writeFile(h.scratchFolder() + QLatin1Char('/') + QString::fromLatin1(stale), {});
+        ClientHarness::writeFile(h.clientScratchFolder() + QLatin1Char('/') + QString::fromLatin1(stale), {});
 
     const MainControls m = Main(h.window());
     const SettingsControls& panel = h.window().panel().controls();
@@ -92,7 +92,7 @@ TEST_P(Flags, ShowTheStateOfTheSiteAndNeverOfStaleCopies)
         for (QWidget* field :
              std::initializer_list<QWidget*>{panel.Text_PWacess, panel.ListSerie, panel.BoxInvite})
             EXPECT_EQ(field->isEnabled(), c.fieldsOpen) << field->objectName().toStdString();
-        EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+        EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
     };
 
     QList<MessageBoxes::Message> expected;
