@@ -163,7 +163,7 @@ TEST_P(EitherSiteFirst, EndsAsTheRefreshOfOneSiteAfterTheOther)
         ASSERT_TRUE(PressWithoutDialog(h.window(), Qt::Key_Down));
 
         shownBy[split.name] = WhatTheWindowShows(h);
-        EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+        EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
         EXPECT_EQ(FilesBelow(h.controlSite(12)), controlBefore);
         EXPECT_EQ(FilesBelow(h.gameHost(12)), gameHostBefore);
     }
@@ -219,7 +219,7 @@ TEST_P(FaultMidRefresh, IsReportedAndLeavesBothSitesAsTheyWere)
     EXPECT_FALSE(h.window().panel().controls().Text_PWacess->isEnabled());
     EXPECT_FALSE(h.window().Inet1().StillExecuting());
     EXPECT_FALSE(h.window().Inet2().StillExecuting());
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
     EXPECT_EQ(FilesBelow(h.controlSite(12)), controlBefore);
     EXPECT_EQ(FilesBelow(h.gameHost(12)), gameHostBefore);
 }
@@ -266,7 +266,7 @@ TEST(WhileTheCodeIsTyped, BothSitesLogInFetchNothingAndCloseAgainWhenTheCodeIsNo
             EXPECT_FALSE(line.startsWith(QLatin1String(word))) << line.toStdString();
     }
     EXPECT_EQ(h.server().commandLog(), QStringList({QStringLiteral("QUIT"), QStringLiteral("QUIT")}));
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
     EXPECT_EQ(FilesBelow(h.controlSite(12)), controlBefore);
     EXPECT_EQ(FilesBelow(h.gameHost(12)), gameHostBefore);
 
