@@ -29,6 +29,7 @@ struct ClientServices {
     std::function<void()> endClient;
     QString workingFolder; // holds version.txt
     QString programFolder; // holds the client's and the updater's program files
+    QString historyFolder; // the save history; empty: the default in the user's data folder
 };
 
 } // namespace tollvex

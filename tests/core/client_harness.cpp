@@ -64,6 +64,10 @@ QString ClientHarness::programFolder() const
 {
     return m_root.filePath(QStringLiteral("programs"));
 }
+QString ClientHarness::historyFolder() const
+{
+    return m_root.filePath(QStringLiteral("history"));
+}
 
 QByteArray ClientHarness::fixture(const QString& name)
 {
@@ -167,6 +171,7 @@ bool ClientHarness::startClient()
     };
     services.workingFolder = workingFolder();
     services.programFolder = programFolder();
+    services.historyFolder = historyFolder();
     if (adjustServices)
         adjustServices(services);
     m_window = std::make_unique<Form1>(services);

@@ -74,6 +74,7 @@ public:
     QString scratchFolder() const;
     QString workingFolder() const;
     QString programFolder() const;
+    QString historyFolder() const;
 
     struct Started {
         QString program;

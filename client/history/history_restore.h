@@ -1,0 +1,42 @@
+#pragma once
+
+#include "history_entry.h"
+#include "platform/result.h"
+
+#include <optional>
+
+namespace tollvex {
+
+class FtpChannel;
+class SaveRecorder;
+
+// What a restore needs to know about the server right now.
+struct RestoreConditions {
+    QString serverNumber;
+    bool serverClosed = false;     // its wait flag was found: it is not running
+    bool settingsUnlocked = false; // its settings are loaded and may be edited
+};
+
+// Why a restore may not run now, in the customer's words; nothing when it may.
+std::optional<QString> RestoreRefusal(const RestoreConditions& conditions);
+
+// Why this entry cannot be put back; nothing when it can.
+std::optional<QString> EntryRefusal(const HistoryEntry& entry);
+
+struct RestoreTarget {
+    QString serverNumber;
+    QString scratchFolder; // the private folder for the copies that are put
+    ServerFiles current;   // the server's files as last loaded: the restore's own "before"
+};
+
+// Puts the entry's files as they were loaded back on the game host over the settings channel,
+// in the order and with the atomic upload of a save, and records the restore as an entry of
+// its own. Stops at the first file that does not reach the host and says which; the files not
+// yet sent stay as they were. The caller checks RestoreRefusal first.
+Status RestoreEntry(FtpChannel& settingsChannel, const RestoreTarget& target, const HistoryEntry& entry,
+                    SaveRecorder& recorder);
+
+// The entry's date in local time, as the history shows it: "2024-05-01 14:03:27".
+QString EntryDateText(const HistoryEntry& entry);
+
+} // namespace tollvex
