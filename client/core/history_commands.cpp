@@ -69,8 +69,12 @@ RestoreConditions Form1::restoreConditions() const
 {
     RestoreConditions conditions;
     conditions.serverNumber = m_state.CurrentServerNumber;
-    conditions.serverClosed = !m_command1->isHidden() && m_command1->isEnabled() &&
-                              m_command1->text() == QLatin1String("Open Server");
+    using State = RestoreConditions::ServerState;
+    // The button's caption says what the flags showed; a command under way shows neither.
+    const QString caption = m_command1->text();
+    conditions.state = caption == QLatin1String("Open Server")    ? State::Closed
+                       : caption == QLatin1String("Close Server") ? State::Open
+                                                                  : State::Unknown;
     conditions.settingsUnlocked = m_loaded.complete && m_panel->controls().BoxInvite->isEnabled();
     return conditions;
 }

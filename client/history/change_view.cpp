@@ -59,7 +59,7 @@ QString lineRow(const ChangedLine& line, bool removed)
         cell += QStringLiteral(" <span style=\"background-color:%1; font-weight:bold\">%2</span>")
                     .arg(QLatin1String(partColour), lineEndSign(line.lineEnd));
     }
-    return QStringLiteral("<tr><td bgcolor=\"%1\">%2</td><td bgcolor=\"%1\" align=\"right\">%3</td>"
+    return QStringLiteral("<tr><td bgcolor=\"%1\">%2</td><td bgcolor=\"%1\" align=\"right\">%3&nbsp;</td>"
                           "<td bgcolor=\"%1\" style=\"white-space:pre\">%4</td></tr>")
         .arg(QLatin1String(rowColour), removed ? QStringLiteral("-") : QStringLiteral("+"))
         .arg(line.number)

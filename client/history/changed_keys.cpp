@@ -1,6 +1,6 @@
 #include "changed_keys.h"
 
-#include <algorithm>
+#include <array>
 
 namespace tollvex {
 
@@ -9,44 +9,13 @@ namespace {
 constexpr int FirstSlot = 1;
 constexpr int LastSlot = 36;
 
-struct LocatedFiles {
-    TextBuffer player;
-    TextBuffer core;
-    LoadedValues values;
-
-    LocatedFiles(const ServerFiles& files, const SettingKeys& keys)
-        : player(TextBuffer::FromFileBytes(files[ServerFile::Player]))
-        , core(TextBuffer::FromFileBytes(files[ServerFile::Core]))
-        , values(LocateAllValues(player, core, keys))
-    {
-    }
-
-    const TextBuffer& buffer(KeyBuffer which) const { return which == KeyBuffer::Core ? core : player; }
-
-    // The buffer's text with every located value taken out: what no setting accounts for.
-    QString withoutValues(KeyBuffer which, const SettingKeys& keys) const
-    {
-        QList<std::pair<int, int>> ranges;
-        for (int slot = FirstSlot; slot <= LastSlot; ++slot) {
-            if (keys[slot].buffer == which && values.positions.located(slot))
-                ranges.append({values.positions.ValueStart[slot],
-                               values.positions.ValueStart[slot] + values.positions.ValueLength[slot]});
-        }
-        std::sort(ranges.begin(), ranges.end());
-        const QString& text = buffer(which).WholeText();
-        QString rest;
-        int at = 0;
-        for (const auto& [start, end] : ranges) {
-            if (start > at)
-                rest += QStringView(text).mid(at, start - at);
-            // A marker keeps "a=1 b=2" and "a=1b=2" apart.
-            rest += QChar(0xFFFF);
-            at = std::max(at, end);
-        }
-        rest += QStringView(text).mid(std::min<qsizetype>(at, text.size()));
-        return rest;
-    }
-};
+// Every value of the key table, found in these files as a load finds it.
+LoadedValues valuesOf(const ServerFiles& files, const SettingKeys& keys)
+{
+    TextBuffer player = TextBuffer::FromFileBytes(files[ServerFile::Player]);
+    TextBuffer core = TextBuffer::FromFileBytes(files[ServerFile::Core]);
+    return LocateAllValues(player, core, keys);
+}
 
 } // namespace
 
@@ -61,16 +30,22 @@ QString SettingName(const SettingKeys& keys, int slot)
 QStringList ChangedKeys(const ServerFiles& before, const ServerFiles& after, const SettingKeys& keys)
 {
     QStringList changed;
-    const LocatedFiles old(before, keys);
-    const LocatedFiles now(after, keys);
+    const LoadedValues old = valuesOf(before, keys);
+    const LoadedValues now = valuesOf(after, keys);
+    std::array<bool, 2> valueChanged{}; // player.ini, core.ini
     for (int slot = FirstSlot; slot <= LastSlot; ++slot) {
-        if (old.values.values[static_cast<std::size_t>(slot)] !=
-            now.values.values[static_cast<std::size_t>(slot)])
+        const auto at = static_cast<std::size_t>(slot);
+        if (old.values[at] != now.values[at]) {
             changed.append(SettingName(keys, slot));
+            valueChanged[keys[slot].buffer == KeyBuffer::Core] = true;
+        }
     }
+    // A fixed-width value that changed its length takes in a neighbour when it is measured
+    // again, so the rest of the file cannot be compared around the values: the file is named
+    // when it changed and none of its values did.
     for (const auto& [file, which] :
          {std::pair{ServerFile::Player, KeyBuffer::Player}, std::pair{ServerFile::Core, KeyBuffer::Core}}) {
-        if (before[file] != after[file] && old.withoutValues(which, keys) != now.withoutValues(which, keys))
+        if (before[file] != after[file] && !valueChanged[which == KeyBuffer::Core])
             changed.append(ServerFileName(file));
     }
     for (ServerFile file : {ServerFile::Invite, ServerFile::Muzzle}) {

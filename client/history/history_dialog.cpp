@@ -18,10 +18,13 @@ namespace {
 
 enum Column { DateColumn, WhatColumn, KeysColumn, RequestColumn };
 
+// A caption that names the control below it, also for screen readers: a list does not take
+// its name from its buddy by itself.
 QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
+    buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')));
     return label;
 }
 
@@ -87,6 +90,7 @@ void HistoryDialog::reload()
         item->setText(DateColumn, entry.damage.isEmpty() ? EntryDateText(entry) : entry.id);
         item->setText(WhatColumn, EntryWhatText(entry, m_entries));
         item->setText(KeysColumn, EntryKeysText(entry));
+        item->setToolTip(KeysColumn, EntryKeysText(entry));
         item->setText(RequestColumn, entry.damage.isEmpty() ? EntryRequestText(entry) : QString());
     }
     for (int column : {DateColumn, WhatColumn, RequestColumn})

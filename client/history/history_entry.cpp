@@ -98,7 +98,8 @@ QByteArray EntryDescription(const HistoryEntry& entry)
     line("request", RequestWords.word(entry.request));
     line("changed", escaped(entry.changedKeys.join(QLatin1Char(','))));
     for (ServerFile file : AllServerFiles)
-        line(("file." + ServerFileName(file).toLatin1()).constData(), FileWords.word(entry.fileOutcome(file)));
+        line(("file." + ServerFileName(file).toLatin1()).constData(),
+             FileWords.word(entry.fileOutcome(file)));
     return text;
 }
 

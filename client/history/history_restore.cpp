@@ -73,13 +73,15 @@ Status putBack(FtpChannel& channel, const RestoreTarget& target, const HistoryEn
 
 std::optional<QString> RestoreRefusal(const RestoreConditions& c)
 {
-    if (!c.serverClosed)
-        return QStringLiteral("Server QZ%1 is open, or its state is not known. A save can be restored only "
-                              "while the server is closed.")
+    using State = RestoreConditions::ServerState;
+    if (c.state == State::Open)
+        return QStringLiteral("Server QZ%1 is open. A save can be restored only while the server is closed.")
+            .arg(c.serverNumber);
+    if (c.state == State::Unknown)
+        return QStringLiteral("The state of server QZ%1 is not known, so nothing can be restored now.")
             .arg(c.serverNumber);
     if (!c.settingsUnlocked)
-        return QStringLiteral("The settings of server QZ%1 are not loaded and unlocked, so nothing can be "
-                              "restored now.")
+        return QStringLiteral("The settings of server QZ%1 are locked, so nothing can be restored now.")
             .arg(c.serverNumber);
     return std::nullopt;
 }

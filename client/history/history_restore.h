@@ -12,9 +12,10 @@ class SaveRecorder;
 
 // What a restore needs to know about the server right now.
 struct RestoreConditions {
+    enum class ServerState { Closed, Open, Unknown };
     QString serverNumber;
-    bool serverClosed = false;     // its wait flag was found: it is not running
-    bool settingsUnlocked = false; // its settings are loaded and may be edited
+    ServerState state = ServerState::Unknown; // by its flags at the last refresh
+    bool settingsUnlocked = false;            // its settings are loaded and may be edited
 };
 
 // Why a restore may not run now, in the customer's words; nothing when it may.
