@@ -1,7 +1,5 @@
 #include "entry_changes.h"
 
-#include "history_restore.h"
-
 namespace tollvex {
 
 namespace {

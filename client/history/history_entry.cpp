@@ -78,6 +78,11 @@ Error malformed(const QByteArray& key, const QByteArray& value)
 
 } // namespace
 
+QString EntryDateText(const HistoryEntry& entry)
+{
+    return entry.date.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 QByteArray EntryDescription(const HistoryEntry& entry)
 {
     QByteArray text = "format=1\n";

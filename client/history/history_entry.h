@@ -47,6 +47,9 @@ struct HistoryEntry {
     }
 };
 
+// The entry's date in local time, as the history shows it: "2024-05-01 14:03:27".
+QString EntryDateText(const HistoryEntry& entry);
+
 // The entry's description file: one "key=value" line each, without the file bytes.
 QByteArray EntryDescription(const HistoryEntry& entry);
 // Reads a description into `entry`; an error names what is wrong.

@@ -86,18 +86,11 @@ std::optional<QString> RestoreRefusal(const RestoreConditions& c)
     return std::nullopt;
 }
 
-std::optional<QString> EntryRefusal(const HistoryEntry& entry)
-{
-    if (!entry.damage.isEmpty())
-        return entry.damage;
-    return std::nullopt;
-}
-
 Status RestoreEntry(FtpChannel& settingsChannel, const RestoreTarget& target, const HistoryEntry& entry,
                     SaveRecorder& recorder)
 {
-    if (const std::optional<QString> refused = EntryRefusal(entry))
-        return Error{*refused};
+    if (!entry.damage.isEmpty())
+        return Error{entry.damage};
     if (!entry.hasBytes || entry.serverNumber != target.serverNumber)
         return Error{
             QStringLiteral("Entry %1 is not a save of server QZ%2.").arg(entry.id, target.serverNumber)};
@@ -107,11 +100,6 @@ Status RestoreEntry(FtpChannel& settingsChannel, const RestoreTarget& target, co
         QFile::remove(QDir(target.scratchFolder).filePath(scratchName(file)));
     recorder.finish(restored);
     return restored;
-}
-
-QString EntryDateText(const HistoryEntry& entry)
-{
-    return entry.date.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace tollvex

@@ -21,9 +21,6 @@ struct RestoreConditions {
 // Why a restore may not run now, in the customer's words; nothing when it may.
 std::optional<QString> RestoreRefusal(const RestoreConditions& conditions);
 
-// Why this entry cannot be put back; nothing when it can.
-std::optional<QString> EntryRefusal(const HistoryEntry& entry);
-
 struct RestoreTarget {
     QString serverNumber;
     QString scratchFolder; // the private folder for the copies that are put
@@ -36,8 +33,5 @@ struct RestoreTarget {
 // yet sent stay as they were. The caller checks RestoreRefusal first.
 Status RestoreEntry(FtpChannel& settingsChannel, const RestoreTarget& target, const HistoryEntry& entry,
                     SaveRecorder& recorder);
-
-// The entry's date in local time, as the history shows it: "2024-05-01 14:03:27".
-QString EntryDateText(const HistoryEntry& entry);
 
 } // namespace tollvex

@@ -14,8 +14,6 @@ class SaveRecorder {
 public:
     SaveRecorder(HistoryStore& store, const SettingKeys& keys);
 
-    HistoryStore& store() { return m_store; }
-
     // Before the first upload. A new entry; an earlier one left unfinished stays as it is.
     void begin(const QString& serverNumber, const ServerFiles& loaded, EntryKind kind = EntryKind::Save,
                const QString& restoredFrom = {});
