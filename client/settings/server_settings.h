@@ -34,11 +34,12 @@ struct ListingState {
 
 // The server whose settings are loaded or saved.
 struct ServerContext {
-    QString number;                  // "12"
-    QString tempDir;                 // scratch folder with a trailing separator
-    QString maxPlayersPrivate;       // written to max_players= when an access password is set
-    QString maxPlayersPublic;        // written when it is blank
-    SaveRecorder* history = nullptr; // when set, every save is recorded in the history
+    QString number;            // "12"
+    QString tempDir;           // scratch folder with a trailing separator
+    QString maxPlayersPrivate; // written to max_players= when an access password is set
+    QString maxPlayersPublic;  // written when it is blank
+    // When set, every save is recorded in the save history.
+    SaveRecorder* history = nullptr;
 };
 
 // Fetches core.ini, the series listing, player.ini (or its backup when it arrived empty),
