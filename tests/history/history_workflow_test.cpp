@@ -334,9 +334,8 @@ TEST_F(HistoryWorkflow, ChangesBeforeSavingAreShownWhenAskedForAndCancelSendsNot
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     EXPECT_TRUE(HostFiles(h)[ServerFile::Player].contains("password=access/Bz5 ;"));
     // What was shown before is what the save sent.
-    ASSERT_TRUE(WithHistoryDialog(h.window(), [&](QWidget* dialog) {
-        EXPECT_EQ(PartsOf(dialog).changes->toPlainText(), shown);
-    }));
+    ASSERT_TRUE(WithHistoryDialog(
+        h.window(), [&](QWidget* dialog) { EXPECT_EQ(PartsOf(dialog).changes->toPlainText(), shown); }));
 
     // Remembered for the next run.
     h.closeClient();
