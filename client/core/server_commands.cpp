@@ -33,6 +33,12 @@ void Form1::onCommand1Clicked()
     const double wait = m_services.config.commandWaitSeconds;
 
     if (m_command1->text() == QLatin1String("Open Server")) {
+        if (!changesAccepted()) {
+            m_command1->setEnabled(true);
+            m_command2->setEnabled(true);
+            m_listQZ->setEnabled(true);
+            return;
+        }
         showState(QStringLiteral("Opening...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));
         const Status saved = SaveServerSettings(m_inet2, *m_panel, m_loaded, m_keys, serverContext());
@@ -45,9 +51,10 @@ void Form1::onCommand1Clicked()
                                     MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
         } else {
             const QComboBox* series = m_panel->controls().ListSerie;
-            RunFtpCommand(m_inet1,
-                          QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
-                              StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
+            const Status requested = RunFtpCommand(
+                m_inet1, QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
+                             StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
+            m_recorder->requestSent(requested);
             if (m_ended)
                 return;
             WaitSeconds(wait);
@@ -58,6 +65,7 @@ void Form1::onCommand1Clicked()
         m_command1->setEnabled(true);
         m_command2->setEnabled(true);
         RefreshServerState();
+        showHistoryWarning();
     } else if (m_command1->text() == QLatin1String("Close Server")) {
         showState(QStringLiteral("Closing...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/history/server_files.h"
 #include "client/settings/setting_keys.h"
 #include "client/settings/text_buffer.h"
 #include "platform/result.h"
@@ -11,6 +12,7 @@ namespace tollvex {
 
 class FtpChannel;
 class MessageBoxes;
+class SaveRecorder;
 class SettingsPanel;
 
 // What every load of a server's settings rewrites and the next save works from.
@@ -36,6 +38,8 @@ struct ServerContext {
     QString tempDir;           // scratch folder with a trailing separator
     QString maxPlayersPrivate; // written to max_players= when an access password is set
     QString maxPlayersPublic;  // written when it is blank
+    // When set, every save is recorded in the save history.
+    SaveRecorder* history = nullptr;
 };
 
 // Fetches core.ini, the series listing, player.ini (or its backup when it arrived empty),
@@ -55,5 +59,12 @@ void BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
 // file that does not reach the host and says which; files not yet sent stay as they were.
 Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
                           const SettingKeys& keys, const ServerContext& server);
+
+// The server's files as the last load left them: what a save replaces.
+ServerFiles LoadedFiles(const LoadedSettings& loaded);
+
+// The files a save of the panel would send now, worked out on copies: nothing changes.
+ServerFiles PlannedFiles(const SettingsPanel& panel, const LoadedSettings& loaded, const SettingKeys& keys,
+                         const ServerContext& server);
 
 } // namespace tollvex

@@ -1,6 +1,7 @@
 // Saving the panel's values back into the server's files on its game host.
 #include "server_settings.h"
 
+#include "client/history/save_recorder.h"
 #include "common/ftp_channel.h"
 #include "field_states.h"
 #include "panel_controls.h"
@@ -73,6 +74,8 @@ Status put(FtpChannel& channel, const QString& local, const QString& remote, con
 {
     const Status sent =
         RunFtpCommand(channel, QStringLiteral("put ") + local + QLatin1Char(' ') + remote + QLatin1Char(' '));
+    if (server.history)
+        server.history->fileSent(remote, local, sent);
     if (!sent)
         return notSent(server, remote, sent);
     return {};
@@ -102,6 +105,8 @@ Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
     const QString coreCopy = server.tempDir + QStringLiteral("core.tmp");
     const QString inviteCopy = server.tempDir + QStringLiteral("invite.txt");
     const QString muzzleCopy = server.tempDir + QStringLiteral("muzzle.txt");
+    if (server.history)
+        server.history->begin(server.number, LoadedFiles(loaded));
 
     const auto run = [&]() -> Status {
         ApplyReplacements(loaded.RichTextBox1, KeyBuffer::Player, keys, loaded.positions,
@@ -129,11 +134,28 @@ Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
         return put(settingsChannel, coreCopy, QStringLiteral("core.ini"), server);
     };
     const Status saved = run();
+    if (server.history)
+        server.history->finish(saved);
     // The positions no longer fit the edited texts: only a new load may save again.
     loaded.complete = false;
     for (const QString& copy : {playerCopy, coreCopy, inviteCopy, muzzleCopy})
         QFile::remove(copy);
     return saved;
+}
+
+ServerFiles PlannedFiles(const SettingsPanel& panel, const LoadedSettings& loaded, const SettingKeys& keys,
+                         const ServerContext& server)
+{
+    TextBuffer player = loaded.RichTextBox1;
+    TextBuffer core = loaded.RichTextBox2;
+    ApplyReplacements(player, KeyBuffer::Player, keys, loaded.positions, playerWrites(panel, loaded, server));
+    ApplyReplacements(core, KeyBuffer::Core, keys, loaded.positions, coreWrites(panel));
+    ServerFiles files;
+    files[ServerFile::Player] = FileBytesFromText(player.WholeText());
+    files[ServerFile::Core] = FileBytesFromText(core.WholeText());
+    files[ServerFile::Invite] = loaded.invite.bytesFor(panel.controls().BoxInvite->toPlainText());
+    files[ServerFile::Muzzle] = loaded.muzzle.bytesFor(panel.controls().BoxMuzzle->toPlainText());
+    return files;
 }
 
 } // namespace tollvex
