@@ -173,7 +173,7 @@ TEST_F(HistoryWorkflow, ASaveRecordsTheFilesAsLoadedAndAsSentForItsOwnerOnly)
                                           QStringLiteral("to_sierra"), QStringLiteral("invite.txt"),
                                           QStringLiteral("muzzle.txt")}));
     EXPECT_TRUE(AllPrivate(h.historyFolder()));
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 TEST_F(HistoryWorkflow, RestorePutsEveryFileBackByteForByteAndIsAnEntryItself)
@@ -220,7 +220,7 @@ TEST_F(HistoryWorkflow, RestorePutsEveryFileBackByteForByteAndIsAnEntryItself)
     EXPECT_TRUE(panel.Text_PWboss->isEnabled());
     EXPECT_EQ(Main(h.window()).Labelstatus->text(), QStringLiteral("Close"));
     EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 
     HistoryStore store(h.historyFolder());
     const QList<HistoryEntry> listed = store.list(QStringLiteral("12")).value();
