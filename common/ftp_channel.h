@@ -83,7 +83,8 @@ private:
 
 // Issues one operation and processes window events until the channel is idle, so the
 // window repaints, timers fire and clicks arrive during the transfer. Returns how the
-// operation ended; callers that only need to wait may ignore it.
+// operation ended; a caller that goes by other evidence (a flag's copy) says so where it
+// drops the result.
 Status RunFtpCommand(FtpChannel& channel, const QString& operation);
 
 } // namespace tollvex

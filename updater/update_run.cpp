@@ -62,7 +62,8 @@ Status UpdateRun::update()
                      oldClientNote()};
     }
     Result<StagedProgram> staged = FetchProgram(channel, RemoteClient, m_target, m_config);
-    RunFtpCommand(channel, QStringLiteral("close"));
+    // The download has ended either way; a close that fails only finds the connection gone already.
+    (void)RunFtpCommand(channel, QStringLiteral("close"));
     if (!staged)
         return Error{staged.error().message + oldClientNote()};
 

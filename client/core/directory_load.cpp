@@ -14,7 +14,10 @@ namespace tollvex {
 Status Form1::LoadServerDirectory()
 {
     const QString localCopy = m_state.TempDir + QStringLiteral("qzdata.txt");
-    RunFtpCommand(m_inet1, QStringLiteral("cd /privateftp/qzdata/"));
+    // From another folder the get could fetch some other qzdata.txt.
+    if (const Status entered = RunFtpCommand(m_inet1, QStringLiteral("cd /privateftp/qzdata/")); !entered)
+        return Error{QStringLiteral("The server directory qzdata.txt could not be read. %1")
+                         .arg(entered.error().message)};
     const Status download = RunFtpCommand(m_inet1, QStringLiteral("get qzdata.txt ") + localCopy);
 
     QFile file(localCopy);
@@ -56,7 +59,8 @@ void Form1::handOverToUpdater()
     // The control channel is still in the directory folder, which also holds the updater.
     const Status fetched =
         DownloadProgram(m_inet1, QStringLiteral("updater.exe"), updater, m_services.config);
-    RunFtpCommand(m_inet1, QStringLiteral("close"));
+    // The download has ended either way; a close that fails only finds the connection gone already.
+    (void)RunFtpCommand(m_inet1, QStringLiteral("close"));
     if (!fetched) {
         m_services.boxes->show(
             {QStringLiteral("This version of the Tollvex Client is out of date, and the update "

@@ -36,9 +36,10 @@ void Form1::onCommand1Clicked()
                                     MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
         } else {
             const QComboBox* series = m_panel->controls().ListSerie;
-            RunFtpCommand(m_inet1,
-                          QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
-                              StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
+            // Whether the hosting side got the request shows in the flags that the refresh reads.
+            (void)RunFtpCommand(
+                m_inet1, QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
+                             StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
             if (m_ended)
                 return;
             WaitSeconds(wait);
@@ -52,7 +53,9 @@ void Form1::onCommand1Clicked()
     } else if (m_command1->text() == QLatin1String("Close Server")) {
         showState(QStringLiteral("Closing...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));
-        RunFtpCommand(m_inet1, QStringLiteral("rename ") + OpenFlag(n) + QLatin1Char(' ') + CloseFlag(n));
+        // As for the open request: the refresh shows whether it was taken.
+        (void)RunFtpCommand(m_inet1,
+                            QStringLiteral("rename ") + OpenFlag(n) + QLatin1Char(' ') + CloseFlag(n));
         if (m_ended)
             return;
         WaitSeconds(wait);

@@ -90,7 +90,9 @@ void Form1::RefreshServerState()
         finish();
         return;
     }
-    RunFtpCommand(m_inet1, QStringLiteral("get ") + WaitFlag(n) + QLatin1Char(' ') + temp + WaitFlag(n));
+    // A flag is read from whether its copy arrived; a failed get leaves none, which reads as "not set".
+    (void)RunFtpCommand(m_inet1,
+                        QStringLiteral("get ") + WaitFlag(n) + QLatin1Char(' ') + temp + WaitFlag(n));
     if (m_ended)
         return;
 
@@ -105,7 +107,7 @@ void Form1::RefreshServerState()
         return;
     }
 
-    RunFtpCommand(m_inet1, QStringLiteral("get ") + NoFlag() + QLatin1Char(' ') + temp + NoFlag());
+    (void)RunFtpCommand(m_inet1, QStringLiteral("get ") + NoFlag() + QLatin1Char(' ') + temp + NoFlag());
     if (m_ended)
         return;
     if (FileExists(temp + NoFlag())) {
@@ -141,7 +143,9 @@ void Form1::CheckServerOpen()
     const QString n = m_state.CurrentServerNumber;
     const QString& temp = m_state.TempDir;
     LockSettings(*m_panel);
-    RunFtpCommand(m_inet1, QStringLiteral("get ") + OpenFlag(n) + QLatin1Char(' ') + temp + OpenFlag(n));
+    // No copy, for whatever reason, shows "Error!": the server is not known to be open.
+    (void)RunFtpCommand(m_inet1,
+                        QStringLiteral("get ") + OpenFlag(n) + QLatin1Char(' ') + temp + OpenFlag(n));
     if (m_ended)
         return;
     if (FileExists(temp + OpenFlag(n))) {

@@ -46,9 +46,10 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
                           ListingState& listing, const SettingKeys& keys, const ServerContext& server,
                           MessageBoxes& boxes);
 
-// Lists "/series/" and rebuilds the series list and SeriesCodes from the listing.
-void BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
-                          ListingState& listing);
+// Lists "/series/" and rebuilds the series list and SeriesCodes from the listing. A folder
+// that cannot be opened or listed is an error naming the server and the folder.
+Status BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
+                            ListingState& listing, const ServerContext& server);
 
 // Writes the panel's values over exactly the characters the load measured and puts
 // player.ini, invite.txt, muzzle.txt and core.ini back on the game host. Stops at the first

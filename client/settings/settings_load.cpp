@@ -45,6 +45,18 @@ Error valueError(const ServerContext& server, int slot, const SettingKeys& keys,
                      .arg(serverName(server), file, shown, KeyNameForMessages(keys[slot].text), expected)};
 }
 
+// Makes `folder` the settings channel's current folder before `what` is read from it. A folder
+// that cannot be opened ends the load: read from the folder the channel was in before, the
+// files would be another folder's.
+Status enter(FtpChannel& channel, const QString& folder, const QString& what, const ServerContext& server)
+{
+    const Status entered = RunFtpCommand(channel, QStringLiteral("cd ") + folder);
+    if (entered)
+        return {};
+    return Error{QStringLiteral("%1: %2 could not be read from the game host. %3")
+                     .arg(serverName(server), what, entered.error().message)};
+}
+
 // Downloads one file into the scratch folder. A copy left by an earlier run is deleted
 // first, so only this download can make the copy exist. A download that left no copy ends
 // the load at once: the steps behind it would wait on the same broken site, a time-out each,
@@ -143,13 +155,20 @@ Status showValues(SettingsPanel& panel, LoadedSettings& loaded, const SettingKey
 
 } // namespace
 
-void BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
-                          ListingState& listing)
+Status BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
+                            ListingState& listing, const ServerContext& server)
 {
-    RunFtpCommand(settingsChannel, QStringLiteral("cd /series/"));
+    const QString what = QStringLiteral("the series folders");
+    if (Status s = enter(settingsChannel, QStringLiteral("/series/"), what, server); !s)
+        return s;
     listing.ListingCapture = true;
-    RunFtpCommand(settingsChannel, QStringLiteral("dir"));
+    const Status listed = RunFtpCommand(settingsChannel, QStringLiteral("dir"));
     listing.ListingCapture = false;
+    // A listing that did not arrive would leave the series of the server shown before.
+    if (!listed) {
+        return Error{QStringLiteral("%1: %2 could not be read from the game host. %3")
+                         .arg(serverName(server), what, listed.error().message)};
+    }
 
     QComboBox* list = panel.controls().ListSerie;
     list->clear();
@@ -159,6 +178,7 @@ void BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
         loaded.SeriesCodes.append(entry.code);
     }
     list->setCurrentIndex(-1);
+    return {};
 }
 
 Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
@@ -180,11 +200,16 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
         return error;
     };
 
-    RunFtpCommand(settingsChannel, QStringLiteral("cd /"));
+    if (Status s = enter(settingsChannel, QStringLiteral("/"), QStringLiteral("core.ini"), server); !s)
+        return failed(s.error());
     if (Status s = fetch(settingsChannel, QStringLiteral("core.ini"), coreCopy, server); !s)
         return failed(s.error());
-    BuildSeriesCatalogue(settingsChannel, panel, loaded, listing);
-    RunFtpCommand(settingsChannel, QStringLiteral("cd /players/__brellick") + server.number);
+    if (Status s = BuildSeriesCatalogue(settingsChannel, panel, loaded, listing, server); !s)
+        return failed(s.error());
+    if (Status s = enter(settingsChannel, QStringLiteral("/players/__brellick") + server.number,
+                         QStringLiteral("player.ini"), server);
+        !s)
+        return failed(s.error());
     if (Status s = fetch(settingsChannel, QStringLiteral("player.ini"), playerCopy, server); !s)
         return failed(s.error());
     if (Status s = fetch(settingsChannel, QStringLiteral("invite.txt"), inviteCopy, server); !s)

@@ -66,6 +66,16 @@ Error notSent(const ServerContext& server, const QString& file, const Status& ca
             .trimmed()};
 }
 
+// A folder that cannot be opened stops the save before `file`: put there, it would land in the
+// folder the channel was in before.
+Status enter(FtpChannel& channel, const QString& folder, const QString& file, const ServerContext& server)
+{
+    const Status entered = RunFtpCommand(channel, QStringLiteral("cd ") + folder);
+    if (!entered)
+        return notSent(server, file, entered);
+    return {};
+}
+
 Status put(FtpChannel& channel, const QString& local, const QString& remote, const ServerContext& server)
 {
     const Status sent =
@@ -102,7 +112,10 @@ Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
                           playerWrites(panel, loaded, server));
         if (Status s = loaded.RichTextBox1.SaveFile(playerCopy); !s)
             return notWritten(playerCopy, s);
-        RunFtpCommand(settingsChannel, QStringLiteral("cd /players/__brellick") + server.number);
+        if (Status s = enter(settingsChannel, QStringLiteral("/players/__brellick") + server.number,
+                             QStringLiteral("player.ini"), server);
+            !s)
+            return s;
         if (Status s = put(settingsChannel, playerCopy, QStringLiteral("player.ini"), server); !s)
             return s;
 
@@ -119,7 +132,8 @@ Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
 
         if (Status s = loaded.RichTextBox2.SaveFile(coreCopy); !s)
             return notWritten(coreCopy, s);
-        RunFtpCommand(settingsChannel, QStringLiteral("cd /"));
+        if (Status s = enter(settingsChannel, QStringLiteral("/"), QStringLiteral("core.ini"), server); !s)
+            return s;
         return put(settingsChannel, coreCopy, QStringLiteral("core.ini"), server);
     };
     const Status saved = run();

@@ -81,8 +81,9 @@ TEST_P(OddReplies, EndAsAFailureThatChangesNothing)
     channel.setTlsMode(TlsMode::Off);
     channel.setRequestTimeout(row.keepsWaiting ? 2 : 20);
     channel.setUrl(odd.url(QStringLiteral("user"), Password));
-    if (op == QLatin1String("dir"))
-        RunFtpCommand(channel, QStringLiteral("cd folder"));
+    if (op == QLatin1String("dir")) {
+        ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd folder")).ok());
+    }
     const Status outcome = RunFtpCommand(channel, operationText(op));
 
     if (row.fails) {
@@ -102,8 +103,9 @@ TEST_P(OddReplies, EndAsAFailureThatChangesNothing)
     odd.kill();
     channel.setRequestTimeout(20);
     channel.setUrl(sound.url(QStringLiteral("user"), Password));
-    if (op == QLatin1String("dir"))
-        RunFtpCommand(channel, QStringLiteral("cd /folder"));
+    if (op == QLatin1String("dir")) {
+        ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd /folder")).ok());
+    }
     const Status again = RunFtpCommand(channel, operationText(op));
     EXPECT_TRUE(again) << again.error().message.toStdString();
 }
