@@ -131,8 +131,14 @@ Status FtpSession::changeFolder(const FtpJob& job, QString& folder)
     Failure failure;
     const QString action = QStringLiteral("Opening %1 on %2").arg(folderName(target), siteName(job.site));
     if (Status done = perform(job, request, action, failure); !done) {
-        if (failure.code == CURLE_REMOTE_ACCESS_DENIED)
-            return Error{action + QStringLiteral(" failed: it does not exist there or may not be opened.")};
+        if (failure.code == CURLE_REMOTE_ACCESS_DENIED) {
+            const QString answer = failure.reply >= 400
+                                       ? QStringLiteral(" (the server answered %1)").arg(failure.reply)
+                                       : QString();
+            return Error{
+                action +
+                QStringLiteral(" failed: it does not exist there or may not be opened%1.").arg(answer)};
+        }
         return done;
     }
     folder = target;

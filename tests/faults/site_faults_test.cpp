@@ -212,10 +212,10 @@ TEST_P(ReadFaultWhilePicking, ShowsErrorLocksThePanelKeepsRunningAndChangesNothi
     if (control) {
         EXPECT_EQ(shown.text, QStringLiteral("Problem with server\r\nRetry or contact the admin"));
     } else {
-        const QString file = QString::fromLatin1(
-            row.fault.name == std::string("killed_in_the_listing") ? "player.ini" : "core.ini");
+        const QString named = QString::fromLatin1(
+            row.fault.name == std::string("killed_in_the_listing") ? "series folders" : "core.ini");
         EXPECT_TRUE(shown.text.contains(QStringLiteral("Server QZ 12"))) << shown.text.toStdString();
-        EXPECT_TRUE(shown.text.contains(file)) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(named)) << shown.text.toStdString();
     }
     EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Error!"));
     EXPECT_EQ(TextColour(m.Labelstatus), Red);
@@ -247,6 +247,7 @@ struct SaveFault {
     QString failedFile; // named in the message; empty when the save goes through
     QString leftover;   // an upload the killed server kept under its temporary name; empty: none
     bool serverSurvives;
+    QString named = {}; // more the message must name, e.g. the folder that failed
 };
 
 void PrintTo(const SaveFault& row, std::ostream* os)
@@ -297,6 +298,7 @@ TEST_P(SaveFaultOnTheGameHost, EveryFileIsOldOrSavedAndNothingIsAskedOfAHostThat
         EXPECT_TRUE(shown.text.contains(row.failedFile)) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(QStringLiteral("did not reach the game host")))
             << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(row.named)) << shown.text.toStdString();
         EXPECT_EQ(emulator.requests(), QStringList{});
         EXPECT_EQ(SiteFiles::of(h.controlSite(N)).differencesFrom(controlSite), QStringList{});
         // The refresh behind the save shows the server as it is: closed, or unreachable.
@@ -327,6 +329,13 @@ const SaveFault SaveFaultRows[] = {
     {"stor_answered_out_of_turn", ReplyTo("STOR", "200 Command okay."), AllPerms, NoFile, Player, NoFile,
      true},
     {"rnto_code_out_of_range", ReplyTo("RNTO", "999 Who knows"), AllPerms, NoFile, Player, NoFile, true},
+    // Refused only once the uploads have begun, so the load before the save goes through.
+    {"top_folder_refused_before_core_ini",
+     [](TestFtpServer& s) {
+         s.refuse(QStringLiteral("CWD"), QStringLiteral("/"), QStringLiteral("550 Permission denied."),
+                  QStringLiteral("STOR"));
+     },
+     AllPerms, MuzzleTxt(N), CoreIni, NoFile, false, QStringLiteral("the folder / on")},
     {"slow_data_connections", [](TestFtpServer& s) { s.setThrottleBytesPerSecond(4000); }, AllPerms, CoreIni,
      NoFile, NoFile, true},
 };

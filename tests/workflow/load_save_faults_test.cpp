@@ -104,6 +104,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"missing_player_ini", "player.ini", QByteArray(), QByteArray(), nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder of the game host that refuses to be opened stops the load: read from the folder the
+// channel was in before, the files and the series would be another folder's.
+struct RefusedFolder {
+    const char* name;
+    const char* cwd;   // the argument of the refused CWD
+    const char* shown; // the folder as the message names it
+};
+
+void PrintTo(const RefusedFolder& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FolderRefusedAtLoad : public ::testing::TestWithParam<RefusedFolder> {};
+
+TEST_P(FolderRefusedAtLoad, StopsTheLoadNamingTheServerTheFolderAndTheCause)
+{
+    const RefusedFolder& c = GetParam();
+    ClientHarness h;
+    h.addServer({});
+    h.server().refuse(QStringLiteral("CWD"), QString::fromLatin1(c.cwd),
+                      QStringLiteral("550 Permission denied."));
+    const QStringList hostFiles = FilesIn(h.gameHost(12));
+    ASSERT_TRUE(StartAtPlaceholder(h));
+    const MainControls m = Main(h.window());
+
+    ASSERT_TRUE(UnlockFirstServer(h, QStringLiteral("Qz-12code")));
+    ASSERT_EQ(h.boxes().shown.size(), 1);
+    const MessageBoxes::Message& shown = h.boxes().shown[0];
+    const std::string text = shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Server QZ 12"))) << text;
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("folder ") + QString::fromLatin1(c.shown))) << text;
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("550"))) << text;
+    EXPECT_EQ(shown.title, QStringLiteral("QZ12 ERROR"));
+    EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Error!"));
+    EXPECT_TRUE(m.Command1->isHidden());
+    EXPECT_FALSE(h.window().panel().controls().Text_PWadmin->isEnabled());
+    EXPECT_EQ(FilesIn(h.gameHost(12)), hostFiles);
+    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FolderRefusedAtLoad,
+    ::testing::Values(RefusedFolder{"top", "/", "/"}, RefusedFolder{"series", "/series", "/series"},
+                      RefusedFolder{"players", "/players/__brellick12", "/players/__brellick12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BackupPlayerIni, AnEmptyPlayerIniLoadsTheBackupWithACautionAndTheSaveSendsIt)
 {
     ClientHarness h;
