@@ -53,10 +53,13 @@ public:
     QString siteError = QStringLiteral("The FTP address cannot be read: no address is set.");
     quint64 generation = 0; // grows with every new URL, so a late outcome cannot move the new site's folder
     int timeoutSeconds = 60;
+    qint64 downloadLimit = 0;
     TlsMode tls = TlsMode::Try;
     bool reuse = true;
     bool busy = false;
     Status last;
+    QString notice;
+    bool wroteInPlace = false;
     QByteArray data;
     qsizetype readPosition = 0;
     QString folder;
@@ -151,6 +154,11 @@ void FtpChannel::setRequestTimeout(int seconds)
     m_worker->timeoutSeconds = seconds > 0 ? seconds : 60;
 }
 
+void FtpChannel::setDownloadLimit(qint64 bytes)
+{
+    m_worker->downloadLimit = bytes > 0 ? bytes : 0;
+}
+
 void FtpChannel::setTlsMode(TlsMode mode)
 {
     m_worker->tls = mode;
@@ -168,6 +176,8 @@ bool FtpChannel::Execute(const QString& operation)
         return false;
     w.data.clear();
     w.readPosition = 0;
+    w.notice.clear();
+    w.wroteInPlace = false;
 
     Result<FtpOperation> parsed = ParseFtpOperation(operation);
     if (!parsed || !w.siteError.isEmpty()) {
@@ -175,7 +185,7 @@ bool FtpChannel::Execute(const QString& operation)
         Q_EMIT StateChanged(Failed);
         return false;
     }
-    FtpJob job{parsed.value(), w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse};
+    FtpJob job{parsed.value(), w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse, w.downloadLimit};
     if (!job.operation.local.isEmpty())
         job.operation.local = QDir::current().absoluteFilePath(job.operation.local);
 
@@ -189,6 +199,8 @@ bool FtpChannel::Execute(const QString& operation)
                 Worker& w = *m_worker;
                 w.busy = false;
                 w.last = outcome.status;
+                w.notice = outcome.notice;
+                w.wroteInPlace = outcome.wroteInPlace;
                 w.data = outcome.data;
                 w.readPosition = 0;
                 if (generation == w.generation)
@@ -219,6 +231,16 @@ QString FtpChannel::GetChunk(int size)
 Status FtpChannel::lastResult() const
 {
     return m_worker->last;
+}
+
+QString FtpChannel::lastNotice() const
+{
+    return m_worker->notice;
+}
+
+bool FtpChannel::lastPutWroteInPlace() const
+{
+    return m_worker->wroteInPlace;
 }
 
 FtpCounters FtpChannel::counters() const

@@ -56,7 +56,9 @@ Status Form1::LoadServerDirectory()
 void Form1::handOverToUpdater()
 {
     const QString updater = ProgramPath(m_services.programFolder, QStringLiteral("updater"));
-    // The control channel is still in the directory folder, which also holds the updater.
+    // The control channel is still in the directory folder, which also holds the updater; a
+    // program is no configuration file, and its check is the download's own.
+    m_inet1.setDownloadLimit(0);
     const Status fetched =
         DownloadProgram(m_inet1, QStringLiteral("updater.exe"), updater, m_services.config);
     // The download has ended either way; a close that fails only finds the connection gone already.

@@ -17,6 +17,10 @@ namespace tollvex {
 
 namespace {
 
+// The directory, a flag, player.ini or core.ini is a few kilobytes; a download far beyond any
+// of them comes from a server that does not stop sending.
+constexpr qint64 ConfigurationFileLimit = 16 * 1024 * 1024;
+
 // Raised inside the sequence to stop it where it failed; caught only by startUp().
 struct StartUpFailure {
     QString description;
@@ -67,6 +71,8 @@ void Form1::startUpSequence()
     m_inet2.setRequestTimeout(config.transferTimeoutSeconds);
     m_inet1.setTlsMode(config.tls);
     m_inet2.setTlsMode(config.tls);
+    m_inet1.setDownloadLimit(ConfigurationFileLimit);
+    m_inet2.setDownloadLimit(ConfigurationFileLimit);
 
     m_inet1.setUrl(config.directory.host);
     m_inet1.setProtocol(FtpChannel::Protocol::Ftp);

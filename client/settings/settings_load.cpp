@@ -57,6 +57,23 @@ Status enter(FtpChannel& channel, const QString& folder, const QString& what, co
                      .arg(serverName(server), what, entered.error().message)};
 }
 
+// Puts back an old file that an interrupted save left aside in the current folder, and
+// removes what such a save left over, before the folder's files are read; a file put back is
+// told once, when it happens.
+Status tidy(FtpChannel& channel, const QString& what, const ServerContext& server, MessageBoxes& boxes)
+{
+    const Status tidied = RunFtpCommand(channel, QStringLiteral("tidy"));
+    if (!tidied) {
+        return Error{QStringLiteral("%1: %2 could not be read from the game host. %3")
+                         .arg(serverName(server), what, tidied.error().message)};
+    }
+    if (const QString notice = channel.lastNotice(); !notice.isEmpty()) {
+        boxes.show({serverName(server) + QStringLiteral(": ") + notice, QStringLiteral("Caution"),
+                    MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok});
+    }
+    return {};
+}
+
 // Downloads one file into the scratch folder. A copy left by an earlier run is deleted
 // first, so only this download can make the copy exist. A download that left no copy ends
 // the load at once: the steps behind it would wait on the same broken site, a time-out each,
@@ -202,6 +219,8 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
 
     if (Status s = enter(settingsChannel, QStringLiteral("/"), QStringLiteral("core.ini"), server); !s)
         return failed(s.error());
+    if (Status s = tidy(settingsChannel, QStringLiteral("core.ini"), server, boxes); !s)
+        return failed(s.error());
     if (Status s = fetch(settingsChannel, QStringLiteral("core.ini"), coreCopy, server); !s)
         return failed(s.error());
     if (Status s = BuildSeriesCatalogue(settingsChannel, panel, loaded, listing, server); !s)
@@ -209,6 +228,8 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
     if (Status s = enter(settingsChannel, QStringLiteral("/players/__brellick") + server.number,
                          QStringLiteral("player.ini"), server);
         !s)
+        return failed(s.error());
+    if (Status s = tidy(settingsChannel, QStringLiteral("player.ini"), server, boxes); !s)
         return failed(s.error());
     if (Status s = fetch(settingsChannel, QStringLiteral("player.ini"), playerCopy, server); !s)
         return failed(s.error());

@@ -66,24 +66,65 @@ Error notSent(const ServerContext& server, const QString& file, const Status& ca
             .trimmed()};
 }
 
-// A folder that cannot be opened stops the save before `file`: put there, it would land in the
-// folder the channel was in before.
-Status enter(FtpChannel& channel, const QString& folder, const QString& file, const ServerContext& server)
-{
-    const Status entered = RunFtpCommand(channel, QStringLiteral("cd ") + folder);
-    if (!entered)
-        return notSent(server, file, entered);
-    return {};
-}
+// The uploads of one save, and what they leave to tell.
+class Uploads {
+public:
+    Uploads(FtpChannel& channel, const ServerContext& server)
+        : m_channel(channel)
+        , m_server(server)
+    {
+    }
 
-Status put(FtpChannel& channel, const QString& local, const QString& remote, const ServerContext& server)
-{
-    const Status sent =
-        RunFtpCommand(channel, QStringLiteral("put ") + local + QLatin1Char(' ') + remote + QLatin1Char(' '));
-    if (!sent)
-        return notSent(server, remote, sent);
-    return {};
-}
+    // Makes `folder` current before `file` is sent there, and puts back or clears what an
+    // interrupted save left in it. A folder that cannot be opened stops the save: put there,
+    // the file would land in the folder the channel was in before.
+    Status enter(const QString& folder, const QString& file)
+    {
+        Status entered = RunFtpCommand(m_channel, QStringLiteral("cd ") + folder);
+        if (entered)
+            entered = RunFtpCommand(m_channel, QStringLiteral("tidy"));
+        if (!entered)
+            return notSent(m_server, file, entered);
+        note();
+        return {};
+    }
+
+    Status put(const QString& local, const QString& remote)
+    {
+        const Status sent = RunFtpCommand(m_channel, QStringLiteral("put ") + local + QLatin1Char(' ') +
+                                                         remote + QLatin1Char(' '));
+        if (sent) {
+            note();
+            return {};
+        }
+        if (!m_channel.lastPutWroteInPlace())
+            return notSent(m_server, remote, sent);
+        // The file on the host may be cut: the text meant for it is kept where the next load's
+        // scratch copies cannot replace it.
+        const QString kept = m_server.tempDir + remote + QStringLiteral(".unsent");
+        QFile::remove(kept);
+        const QString where = QFile::rename(local, kept) ? kept : local;
+        m_kept = where;
+        return Error{notSent(m_server, remote, sent).message +
+                     QStringLiteral(" The text that was to be sent is kept in %1.").arg(where)};
+    }
+
+    QStringList notices() const { return m_notices; }
+    QString keptCopy() const { return m_kept; }
+
+private:
+    void note()
+    {
+        const QString notice = m_channel.lastNotice();
+        if (!notice.isEmpty() && !m_notices.contains(notice))
+            m_notices << notice;
+    }
+
+    FtpChannel& m_channel;
+    const ServerContext& m_server;
+    QStringList m_notices;
+    QString m_kept;
+};
 
 Error notWritten(const QString& path, const Status& cause)
 {
@@ -93,8 +134,9 @@ Error notWritten(const QString& path, const Status& cause)
 
 } // namespace
 
-Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
-                          const SettingKeys& keys, const ServerContext& server)
+Result<QStringList> SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel,
+                                       LoadedSettings& loaded, const SettingKeys& keys,
+                                       const ServerContext& server)
 {
     LockSettings(panel);
     if (!loaded.complete) {
@@ -106,42 +148,45 @@ Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
     const QString coreCopy = server.tempDir + QStringLiteral("core.tmp");
     const QString inviteCopy = server.tempDir + QStringLiteral("invite.txt");
     const QString muzzleCopy = server.tempDir + QStringLiteral("muzzle.txt");
+    Uploads uploads(settingsChannel, server);
 
     const auto run = [&]() -> Status {
         ApplyReplacements(loaded.RichTextBox1, KeyBuffer::Player, keys, loaded.positions,
                           playerWrites(panel, loaded, server));
         if (Status s = loaded.RichTextBox1.SaveFile(playerCopy); !s)
             return notWritten(playerCopy, s);
-        if (Status s = enter(settingsChannel, QStringLiteral("/players/__brellick") + server.number,
-                             QStringLiteral("player.ini"), server);
+        if (Status s = uploads.enter(QStringLiteral("/players/__brellick") + server.number,
+                                     QStringLiteral("player.ini"));
             !s)
             return s;
-        if (Status s = put(settingsChannel, playerCopy, QStringLiteral("player.ini"), server); !s)
+        if (Status s = uploads.put(playerCopy, QStringLiteral("player.ini")); !s)
             return s;
 
         ApplyReplacements(loaded.RichTextBox2, KeyBuffer::Core, keys, loaded.positions, coreWrites(panel));
 
         if (Status s = loaded.invite.save(inviteCopy, panel.controls().BoxInvite->toPlainText()); !s)
             return notWritten(inviteCopy, s);
-        if (Status s = put(settingsChannel, inviteCopy, QStringLiteral("invite.txt"), server); !s)
+        if (Status s = uploads.put(inviteCopy, QStringLiteral("invite.txt")); !s)
             return s;
         if (Status s = loaded.muzzle.save(muzzleCopy, panel.controls().BoxMuzzle->toPlainText()); !s)
             return notWritten(muzzleCopy, s);
-        if (Status s = put(settingsChannel, muzzleCopy, QStringLiteral("muzzle.txt"), server); !s)
+        if (Status s = uploads.put(muzzleCopy, QStringLiteral("muzzle.txt")); !s)
             return s;
 
         if (Status s = loaded.RichTextBox2.SaveFile(coreCopy); !s)
             return notWritten(coreCopy, s);
-        if (Status s = enter(settingsChannel, QStringLiteral("/"), QStringLiteral("core.ini"), server); !s)
+        if (Status s = uploads.enter(QStringLiteral("/"), QStringLiteral("core.ini")); !s)
             return s;
-        return put(settingsChannel, coreCopy, QStringLiteral("core.ini"), server);
+        return uploads.put(coreCopy, QStringLiteral("core.ini"));
     };
     const Status saved = run();
     // The positions no longer fit the edited texts: only a new load may save again.
     loaded.complete = false;
     for (const QString& copy : {playerCopy, coreCopy, inviteCopy, muzzleCopy})
         QFile::remove(copy);
-    return saved;
+    if (!saved)
+        return saved.error();
+    return uploads.notices();
 }
 
 } // namespace tollvex
