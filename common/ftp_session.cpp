@@ -545,7 +545,10 @@ Status FtpSession::tidy(const FtpJob& job, QString& notice)
         return listed;
     std::set<QByteArray> files;
     for (const FtpListingEntry& entry : entries) {
-        if (!entry.folder)
+        // A name with a line break would end the command that names it early.
+        const bool breaks =
+            entry.name.contains('\r') || entry.name.contains('\n') || entry.name.contains('\0');
+        if (!entry.folder && !breaks)
             files.insert(entry.name);
     }
     const QByteArray upload = remoteBytes(UploadSuffix);
