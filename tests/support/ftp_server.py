@@ -299,6 +299,9 @@ def with_remote_file_faults(config, Handler):
         return (rule["command"].upper() == cmd
                 and ("argument" not in rule or rule["argument"] == (arg or "")))
 
+    def names(rule, path):
+        return rule.get("argument", os.path.basename(path)) == os.path.basename(path)
+
     def endless_entries(mlsd):
         number = 0
         while True:
@@ -350,7 +353,7 @@ def with_remote_file_faults(config, Handler):
             return path
 
         def ftp_RETR(self, file):
-            if not announce or announce.get("argument", os.path.basename(file)) != os.path.basename(file):
+            if not announce or not names(announce, file):
                 return super().ftp_RETR(file)
             try:
                 with open(file, "rb") as f:
@@ -370,12 +373,13 @@ def with_remote_file_faults(config, Handler):
 
         def respond(self, resp, *args, **kwargs):
             if self._announced is not None and resp[:4] in ("150 ", "125 "):
-                resp = resp[:4] + "Opening BINARY mode data connection (%d bytes)." % self._announced
+                resp = "%sOpening BINARY mode data connection (%d bytes)." % (
+                    resp[:4], self._announced)
             super().respond(resp, *args, **kwargs)
 
         def on_file_received(self, file):
             super().on_file_received(file)
-            if not short_store or short_store.get("argument", os.path.basename(file)) != os.path.basename(file):
+            if not short_store or not names(short_store, file):
                 return
             times = short_store.get("times")
             if times is not None and shortened[0] >= times:
