@@ -182,8 +182,10 @@ Result<QStringList> SaveServerSettings(FtpChannel& settingsChannel, SettingsPane
     const Status saved = run();
     // The positions no longer fit the edited texts: only a new load may save again.
     loaded.complete = false;
-    for (const QString& copy : {playerCopy, coreCopy, inviteCopy, muzzleCopy})
-        QFile::remove(copy);
+    for (const QString& copy : {playerCopy, coreCopy, inviteCopy, muzzleCopy}) {
+        if (copy != uploads.keptCopy())
+            QFile::remove(copy);
+    }
     if (!saved)
         return saved.error();
     return uploads.notices();
