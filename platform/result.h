@@ -14,7 +14,8 @@ struct Error {
 };
 
 // A value or the reason there is none; errors cross boundaries as values, never as exceptions.
-template <typename T> class Result {
+// Must be looked at: a result that is dropped unread is a failure nobody hears of.
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value)
         : m_state(std::move(value))
@@ -36,7 +37,7 @@ private:
     std::variant<T, Error> m_state;
 };
 
-template <> class Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error)

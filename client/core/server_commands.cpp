@@ -41,7 +41,8 @@ void Form1::onCommand1Clicked()
         }
         showState(QStringLiteral("Opening...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));
-        const Status saved = SaveServerSettings(m_inet2, *m_panel, m_loaded, m_keys, serverContext());
+        const Result<QStringList> saved =
+            SaveServerSettings(m_inet2, *m_panel, m_loaded, m_keys, serverContext());
         if (m_ended)
             return;
         if (!saved) {
@@ -65,11 +66,21 @@ void Form1::onCommand1Clicked()
         m_command1->setEnabled(true);
         m_command2->setEnabled(true);
         RefreshServerState();
+        if (m_ended)
+            return;
         showHistoryWarning();
+        // Told once the server is on its way, so that the box does not hold up the request.
+        if (saved && !saved.value().isEmpty()) {
+            m_services.boxes->show(
+                {QStringLiteral("Server QZ %1: %2").arg(n, saved.value().join(QLatin1Char(' '))),
+                 QStringLiteral("Caution"), MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok});
+        }
     } else if (m_command1->text() == QLatin1String("Close Server")) {
         showState(QStringLiteral("Closing...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));
-        RunFtpCommand(m_inet1, QStringLiteral("rename ") + OpenFlag(n) + QLatin1Char(' ') + CloseFlag(n));
+        // As for the open request: the refresh shows whether it was taken.
+        (void)RunFtpCommand(m_inet1,
+                            QStringLiteral("rename ") + OpenFlag(n) + QLatin1Char(' ') + CloseFlag(n));
         if (m_ended)
             return;
         WaitSeconds(wait);

@@ -113,7 +113,7 @@ void Form1::RefreshServerState()
         return;
     }
 
-    RunFtpCommand(m_inet1, QStringLiteral("get ") + NoFlag() + QLatin1Char(' ') + temp + NoFlag());
+    (void)RunFtpCommand(m_inet1, QStringLiteral("get ") + NoFlag() + QLatin1Char(' ') + temp + NoFlag());
     if (m_ended)
         return;
     if (FileExists(temp + NoFlag())) {
@@ -149,7 +149,9 @@ void Form1::CheckServerOpen()
     const QString n = m_state.CurrentServerNumber;
     const QString& temp = m_state.TempDir;
     LockSettings(*m_panel);
-    RunFtpCommand(m_inet1, QStringLiteral("get ") + OpenFlag(n) + QLatin1Char(' ') + temp + OpenFlag(n));
+    // No copy, for whatever reason, shows "Error!": the server is not known to be open.
+    (void)RunFtpCommand(m_inet1,
+                        QStringLiteral("get ") + OpenFlag(n) + QLatin1Char(' ') + temp + OpenFlag(n));
     if (m_ended)
         return;
     if (FileExists(temp + OpenFlag(n))) {

@@ -70,16 +70,67 @@ Error notSent(const ServerContext& server, const QString& file, const Status& ca
             .trimmed()};
 }
 
-Status put(FtpChannel& channel, const QString& local, const QString& remote, const ServerContext& server)
-{
-    const Status sent =
-        RunFtpCommand(channel, QStringLiteral("put ") + local + QLatin1Char(' ') + remote + QLatin1Char(' '));
-    if (server.history)
-        server.history->fileSent(remote, local, sent);
-    if (!sent)
-        return notSent(server, remote, sent);
-    return {};
-}
+// The uploads of one save, and what they leave to tell.
+class Uploads {
+public:
+    Uploads(FtpChannel& channel, const ServerContext& server)
+        : m_channel(channel)
+        , m_server(server)
+    {
+    }
+
+    // Makes `folder` current before `file` is sent there, and puts back or clears what an
+    // interrupted save left in it. A folder that cannot be opened stops the save: put there,
+    // the file would land in the folder the channel was in before.
+    Status enter(const QString& folder, const QString& file)
+    {
+        Status entered = RunFtpCommand(m_channel, QStringLiteral("cd ") + folder);
+        if (entered)
+            entered = RunFtpCommand(m_channel, QStringLiteral("tidy"));
+        if (!entered)
+            return notSent(m_server, file, entered);
+        note();
+        return {};
+    }
+
+    Status put(const QString& local, const QString& remote)
+    {
+        const Status sent = RunFtpCommand(m_channel, QStringLiteral("put ") + local + QLatin1Char(' ') +
+                                                         remote + QLatin1Char(' '));
+        if (m_server.history)
+            m_server.history->fileSent(remote, local, sent);
+        if (sent) {
+            note();
+            return {};
+        }
+        if (!m_channel.lastPutWroteInPlace())
+            return notSent(m_server, remote, sent);
+        // The file on the host may be cut: the text meant for it is kept where the next load's
+        // scratch copies cannot replace it.
+        const QString kept = m_server.tempDir + remote + QStringLiteral(".unsent");
+        QFile::remove(kept);
+        const QString where = QFile::rename(local, kept) ? kept : local;
+        m_kept = where;
+        return Error{notSent(m_server, remote, sent).message +
+                     QStringLiteral(" The text that was to be sent is kept in %1.").arg(where)};
+    }
+
+    QStringList notices() const { return m_notices; }
+    QString keptCopy() const { return m_kept; }
+
+private:
+    void note()
+    {
+        const QString notice = m_channel.lastNotice();
+        if (!notice.isEmpty() && !m_notices.contains(notice))
+            m_notices << notice;
+    }
+
+    FtpChannel& m_channel;
+    const ServerContext& m_server;
+    QStringList m_notices;
+    QString m_kept;
+};
 
 Error notWritten(const QString& path, const Status& cause)
 {
@@ -89,8 +140,9 @@ Error notWritten(const QString& path, const Status& cause)
 
 } // namespace
 
-Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
-                          const SettingKeys& keys, const ServerContext& server)
+Result<QStringList> SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel,
+                                       LoadedSettings& loaded, const SettingKeys& keys,
+                                       const ServerContext& server)
 {
     // Neither password is ever sent blank, whatever the focus did before the save.
     if (BlankRequiredPassword(panel, loaded.positions))
@@ -107,40 +159,49 @@ Status SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
     const QString muzzleCopy = server.tempDir + QStringLiteral("muzzle.txt");
     if (server.history)
         server.history->begin(server.number, LoadedFiles(loaded));
+    Uploads uploads(settingsChannel, server);
 
     const auto run = [&]() -> Status {
         ApplyReplacements(loaded.RichTextBox1, KeyBuffer::Player, keys, loaded.positions,
                           playerWrites(panel, loaded, server));
         if (Status s = loaded.RichTextBox1.SaveFile(playerCopy); !s)
             return notWritten(playerCopy, s);
-        RunFtpCommand(settingsChannel, QStringLiteral("cd /players/__brellick") + server.number);
-        if (Status s = put(settingsChannel, playerCopy, QStringLiteral("player.ini"), server); !s)
+        if (Status s = uploads.enter(QStringLiteral("/players/__brellick") + server.number,
+                                     QStringLiteral("player.ini"));
+            !s)
+            return s;
+        if (Status s = uploads.put(playerCopy, QStringLiteral("player.ini")); !s)
             return s;
 
         ApplyReplacements(loaded.RichTextBox2, KeyBuffer::Core, keys, loaded.positions, coreWrites(panel));
 
         if (Status s = loaded.invite.save(inviteCopy, panel.controls().BoxInvite->toPlainText()); !s)
             return notWritten(inviteCopy, s);
-        if (Status s = put(settingsChannel, inviteCopy, QStringLiteral("invite.txt"), server); !s)
+        if (Status s = uploads.put(inviteCopy, QStringLiteral("invite.txt")); !s)
             return s;
         if (Status s = loaded.muzzle.save(muzzleCopy, panel.controls().BoxMuzzle->toPlainText()); !s)
             return notWritten(muzzleCopy, s);
-        if (Status s = put(settingsChannel, muzzleCopy, QStringLiteral("muzzle.txt"), server); !s)
+        if (Status s = uploads.put(muzzleCopy, QStringLiteral("muzzle.txt")); !s)
             return s;
 
         if (Status s = loaded.RichTextBox2.SaveFile(coreCopy); !s)
             return notWritten(coreCopy, s);
-        RunFtpCommand(settingsChannel, QStringLiteral("cd /"));
-        return put(settingsChannel, coreCopy, QStringLiteral("core.ini"), server);
+        if (Status s = uploads.enter(QStringLiteral("/"), QStringLiteral("core.ini")); !s)
+            return s;
+        return uploads.put(coreCopy, QStringLiteral("core.ini"));
     };
     const Status saved = run();
     if (server.history)
         server.history->finish(saved);
     // The positions no longer fit the edited texts: only a new load may save again.
     loaded.complete = false;
-    for (const QString& copy : {playerCopy, coreCopy, inviteCopy, muzzleCopy})
-        QFile::remove(copy);
-    return saved;
+    for (const QString& copy : {playerCopy, coreCopy, inviteCopy, muzzleCopy}) {
+        if (copy != uploads.keptCopy())
+            QFile::remove(copy);
+    }
+    if (!saved)
+        return saved.error();
+    return uploads.notices();
 }
 
 ServerFiles PlannedFiles(const SettingsPanel& panel, const LoadedSettings& loaded, const SettingKeys& keys,
