@@ -134,7 +134,11 @@ FtpSession::~FtpSession() = default;
 
 FtpOutcome FtpSession::run(const FtpJob& job)
 {
-    m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(job.timeoutSeconds);
+    // A program download may be large over a slow link; its caller bounds its pace instead. Every
+    // other operation carries little, so the time-out bounds it as a whole.
+    const bool wholeUnbounded = job.operation.kind == FtpOperation::Kind::Get && job.downloadLimit == 0;
+    m_deadline = wholeUnbounded ? std::chrono::steady_clock::time_point::max()
+                                : std::chrono::steady_clock::now() + std::chrono::seconds(job.timeoutSeconds);
     m_dataMoved = false;
     FtpOutcome outcome{Status{}, {}, job.folder, std::nullopt, {}, false};
     m_refused.reset();
@@ -752,7 +756,8 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
     o.set(CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
     o.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     o.set(CURLOPT_LOW_SPEED_TIME, timeout);
-    o.set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<qint64>(1, millisecondsLeft())));
+    if (m_deadline != std::chrono::steady_clock::time_point::max())
+        o.set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<qint64>(1, millisecondsLeft())));
     // Few round trips: one CWD to a file's folder, and none when the connection is already
     // there; no SIZE before RETR (the end of the transfer is checked by the 226 reply and a
     // size the 150 reply announces).

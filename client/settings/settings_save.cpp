@@ -9,6 +9,7 @@
 #include "settings_panel.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -105,9 +106,10 @@ public:
         }
         if (!m_channel.lastPutWroteInPlace())
             return notSent(m_server, remote, sent);
-        // The file on the host may be cut: the text meant for it is kept where the next load's
-        // scratch copies cannot replace it.
-        const QString kept = m_server.tempDir + remote + QStringLiteral(".unsent");
+        // The file on the host may be cut: the text meant for it is kept beside this client's own
+        // folder, where neither the next load's copies nor the end of the client remove it.
+        const QString kept = QDir::cleanPath(m_server.tempDir + QStringLiteral("..")) +
+                             QStringLiteral("/QZ%1-%2.unsent").arg(m_server.number, remote);
         QFile::remove(kept);
         const QString where = QFile::rename(local, kept) ? kept : local;
         m_kept = where;

@@ -142,7 +142,7 @@ TEST_P(FolderRefusedAtLoad, StopsTheLoadNamingTheServerTheFolderAndTheCause)
     EXPECT_TRUE(m.Command1->isHidden());
     EXPECT_FALSE(h.window().panel().controls().Text_PWadmin->isEnabled());
     EXPECT_EQ(FilesIn(h.gameHost(12)), hostFiles);
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -406,7 +406,7 @@ TEST(WithoutRenames, AnUploadInPlaceThatBreaksKeepsTheTextAndSaysTheFileMayBeCut
     EXPECT_FALSE(h.ended());
     ASSERT_FALSE(h.boxes().shown.isEmpty());
     const QString text = h.boxes().shown[0].text;
-    const QString kept = h.scratchFolder() + QStringLiteral("/player.ini.unsent");
+    const QString kept = h.scratchFolder() + QStringLiteral("/QZ12-player.ini.unsent");
     for (const QString& part :
          {QStringLiteral(
               "Server QZ 12: player.ini did not reach the game host, so the server was not asked to start"),
@@ -417,7 +417,8 @@ TEST(WithoutRenames, AnUploadInPlaceThatBreaksKeepsTheTextAndSaysTheFileMayBeCut
     EXPECT_EQ(ClientHarness::readFile(kept),
               ReplacedOnce(ReplacedOnce(player, "admin_password=Adm1nQZ7 ", "admin_password=AdminNew1 "),
                            "max_players=30 ", "max_players=16 "));
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{QStringLiteral("player.ini.unsent")});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
+    EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(FilesIn(h.controlSite(12)), QStringList{QStringLiteral("wait12.flg")});
 }
 
