@@ -192,6 +192,48 @@ def with_held_replies(base, rules):
     return HoldingHandler
 
 
+# --- Event loop ----------------------------------------------------------------------------
+
+def event_loop_class():
+    from pyftpdlib import ioloop
+
+    class FreshDescriptorLoop(ioloop.IOLoop):
+        # pyftpdlib 1.5.7 hands out one poll's events by descriptor number as it goes. With two
+        # clients at once, one data connection can close and another be accepted under the same
+        # number within one poll; the closed one's event then reaches the new one, which a data
+        # connection takes for a hang-up and closes, so its transfer never starts. Events of a
+        # descriptor registered after the poll are left for the next poll.
+        def __init__(self):
+            super().__init__()
+            self._registered_since_poll = set()
+
+        def register(self, fd, instance, events):
+            super().register(fd, instance, events)
+            self._registered_since_poll.add(fd)
+
+        def poll(self, timeout):
+            try:
+                events = self._poller.poll(timeout or -1)  # -1 waits indefinitely
+            except InterruptedError:
+                return
+            self._registered_since_poll = set()
+            for fd, event in events:
+                inst = self.socket_map.get(fd)
+                if inst is None or fd in self._registered_since_poll:
+                    continue
+                if event & self._ERROR and not event & self.READ:
+                    inst.handle_close()
+                else:
+                    if event & self.READ and inst.readable():
+                        ioloop._read(inst)
+                    if event & self.WRITE and inst.writable():
+                        ioloop._write(inst)
+
+    return FreshDescriptorLoop
+
+# --- end of event loop ---------------------------------------------------------------------
+
+
 def make_handler(config, folder):
     delay = config.get("reply_delay_ms", 0) / 1000.0
     log_path = config.get("command_log")
@@ -507,7 +549,7 @@ def main():
         config = json.load(f)
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
     folder = os.path.dirname(os.path.abspath(sys.argv[1]))
-    server = FTPServer(("127.0.0.1", 0), make_handler(config, folder))
+    server = FTPServer(("127.0.0.1", 0), make_handler(config, folder), ioloop=event_loop_class()())
     print(server.address[1], flush=True)
     server.serve_forever(handle_exit=False)
 
