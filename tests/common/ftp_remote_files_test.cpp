@@ -2,6 +2,7 @@
 // announces, listings and downloads without end, renames it refuses, and uploads that a dropped
 // link or a closed client interrupted.
 #include "common/ftp_channel.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_ftp_server.h"
 
 #include <QDir>
@@ -16,24 +17,12 @@
 namespace tollvex {
 namespace {
 
+using testing::ReadFile;
 using testing::TestFtpServer;
+using testing::WriteFile;
 
 const QString User = QStringLiteral("alice");
 const QString Password = QStringLiteral("pw");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
 
 QStringList filesIn(const QString& folder)
 {
@@ -64,7 +53,7 @@ protected:
 
     Status put(const QString& remote, const QByteArray& text)
     {
-        writeFile(local.filePath(QStringLiteral("upload.tmp")), text);
+        WriteFile(local.filePath(QStringLiteral("upload.tmp")), text);
         return RunFtpCommand(channel, QStringLiteral("put ") + local.filePath(QStringLiteral("upload.tmp")) +
                                           QLatin1Char(' ') + remote);
     }
@@ -82,8 +71,8 @@ protected:
 TEST_F(RemoteFiles, AGetShorterThanTheAnnouncedSizeFailsAndLeavesNoCopy)
 {
     const QByteArray text = "[SERVER]\r\nto_sierra=1\r\nopen_server=1\r\n";
-    writeFile(homeFile(QStringLiteral("core.ini")), text);
-    writeFile(homeFile(QStringLiteral("whole.ini")), text);
+    WriteFile(homeFile(QStringLiteral("core.ini")), text);
+    WriteFile(homeFile(QStringLiteral("whole.ini")), text);
     start([](TestFtpServer& s) { s.announceSizes(12, QStringLiteral("core.ini")); });
     const QString copy = local.filePath(QStringLiteral("core.tmp"));
 
@@ -98,13 +87,13 @@ TEST_F(RemoteFiles, AGetShorterThanTheAnnouncedSizeFailsAndLeavesNoCopy)
     server.reset();
     start([](TestFtpServer& s) { s.announceSizes(0); });
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("get whole.ini ") + copy).ok());
-    EXPECT_EQ(readFile(copy), text);
+    EXPECT_EQ(ReadFile(copy), text);
 }
 
 TEST_F(RemoteFiles, AGetBeyondTheDownloadLimitFailsAndLeavesNoCopy)
 {
-    writeFile(homeFile(QStringLiteral("player.ini")), QByteArray(300 * 1024, 'x'));
-    writeFile(homeFile(QStringLiteral("invite.txt")), QByteArray(100 * 1024, 'y'));
+    WriteFile(homeFile(QStringLiteral("player.ini")), QByteArray(300 * 1024, 'x'));
+    WriteFile(homeFile(QStringLiteral("invite.txt")), QByteArray(100 * 1024, 'y'));
     start();
     channel.setDownloadLimit(200 * 1024);
     const QString copy = local.filePath(QStringLiteral("copy.tmp"));
@@ -115,7 +104,7 @@ TEST_F(RemoteFiles, AGetBeyondTheDownloadLimitFailsAndLeavesNoCopy)
         << big.error().message.toStdString();
     EXPECT_FALSE(QFile::exists(copy));
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("get invite.txt ") + copy).ok());
-    EXPECT_EQ(readFile(copy).size(), 100 * 1024);
+    EXPECT_EQ(ReadFile(copy).size(), 100 * 1024);
 }
 
 struct EndlessListing {
@@ -180,13 +169,13 @@ TEST_P(WithoutRenames, ThePutWritesInPlaceChecksTheSizeAndSaysSo)
     const NoRenameHost& c = GetParam();
     const QByteArray oldText = "admin_password=Old\r\n";
     const QByteArray newText = "admin_password=NewAndLonger\r\nmax_players=16\r\n";
-    writeFile(homeFile(QStringLiteral("players/player.ini")), oldText);
+    WriteFile(homeFile(QStringLiteral("players/player.ini")), oldText);
     start(c.arrange, QStringLiteral("elradmwMT"));
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd /players")).ok());
 
     const Status sent = put(QStringLiteral("player.ini"), newText);
     EXPECT_TRUE(channel.lastPutWroteInPlace());
-    const QByteArray onHost = readFile(homeFile(QStringLiteral("players/player.ini")));
+    const QByteArray onHost = ReadFile(homeFile(QStringLiteral("players/player.ini")));
     if (c.saved) {
         ASSERT_TRUE(sent) << sent.error().message.toStdString();
         EXPECT_EQ(onHost, newText);
@@ -220,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RemoteFiles, AfterOneRefusedRenameTheNextPutsGoStraightIn)
 {
-    writeFile(homeFile(QStringLiteral("invite.txt")), "old");
-    writeFile(homeFile(QStringLiteral("muzzle.txt")), "old");
+    WriteFile(homeFile(QStringLiteral("invite.txt")), "old");
+    WriteFile(homeFile(QStringLiteral("muzzle.txt")), "old");
     start({}, QStringLiteral("elradmwMT"));
     ASSERT_TRUE(put(QStringLiteral("invite.txt"), "Friend\r\n").ok());
     server->clearCommandLog();
@@ -229,7 +218,7 @@ TEST_F(RemoteFiles, AfterOneRefusedRenameTheNextPutsGoStraightIn)
     EXPECT_EQ(server->commandLog(),
               (QStringList{QStringLiteral("EPSV"), QStringLiteral("STOR muzzle.txt"),
                            QStringLiteral("SIZE muzzle.txt"), QStringLiteral("REST 0")}));
-    EXPECT_EQ(readFile(homeFile(QStringLiteral("muzzle.txt"))), "Loud\r\n");
+    EXPECT_EQ(ReadFile(homeFile(QStringLiteral("muzzle.txt"))), "Loud\r\n");
 }
 
 // --- What an interrupted upload leaves, and the tidy that mends it -------------------------
@@ -237,7 +226,7 @@ TEST_F(RemoteFiles, AfterOneRefusedRenameTheNextPutsGoStraightIn)
 TEST_F(RemoteFiles, ALinkDroppedWhileTheOldFileStoodAsideIsMendedByTheNextTidy)
 {
     const QByteArray oldText = "admin_password=Old\r\n";
-    writeFile(homeFile(QStringLiteral("player.ini")), oldText);
+    WriteFile(homeFile(QStringLiteral("player.ini")), oldText);
     start([](TestFtpServer& s) {
         s.setNoRenameOverwrite(true);
         s.dropAfter(QStringLiteral("RNTO"), QStringLiteral("player.ini.tollvex-old"));
@@ -256,7 +245,7 @@ TEST_F(RemoteFiles, ALinkDroppedWhileTheOldFileStoodAsideIsMendedByTheNextTidy)
     start();
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("tidy")).ok());
     EXPECT_EQ(filesIn(home.path()), QStringList{QStringLiteral("player.ini")});
-    EXPECT_EQ(readFile(homeFile(QStringLiteral("player.ini"))), oldText);
+    EXPECT_EQ(ReadFile(homeFile(QStringLiteral("player.ini"))), oldText);
     EXPECT_TRUE(channel.lastNotice().contains(QStringLiteral("player.ini (from player.ini.tollvex-old)")))
         << channel.lastNotice().toStdString();
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("tidy")).ok());
@@ -282,13 +271,13 @@ TEST_P(Tidy, PutsBackWhatStoodAsideAndRemovesTheRestButNeverACurrentFile)
 {
     const Leftovers& c = GetParam();
     for (const QString& name : c.before)
-        writeFile(homeFile(QStringLiteral("players/") + name),
+        WriteFile(homeFile(QStringLiteral("players/") + name),
                   name == QLatin1String("player.ini") ? "current" : name.toLatin1());
     start();
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd players")).ok());
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("tidy")).ok());
     EXPECT_EQ(filesIn(homeFile(QStringLiteral("players"))), c.after);
-    EXPECT_EQ(readFile(homeFile(QStringLiteral("players/player.ini"))), c.playerIni);
+    EXPECT_EQ(ReadFile(homeFile(QStringLiteral("players/player.ini"))), c.playerIni);
     EXPECT_EQ(channel.lastNotice().contains(QStringLiteral("put back")), c.told)
         << channel.lastNotice().toStdString();
 }
@@ -314,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RemoteFiles, ATidyThatMayNotPutTheOldFileBackSaysWhereItIs)
 {
-    writeFile(homeFile(QStringLiteral("player.ini.tollvex-old")), "old");
+    WriteFile(homeFile(QStringLiteral("player.ini.tollvex-old")), "old");
     start({}, QStringLiteral("elradmwMT"));
     const Status tidied = RunFtpCommand(channel, QStringLiteral("tidy"));
     ASSERT_FALSE(tidied);
