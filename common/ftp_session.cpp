@@ -518,8 +518,16 @@ Status FtpSession::listFolder(const FtpJob& job, const QString& folder, std::vec
             failure.code == CURLE_REMOTE_ACCESS_DENIED)
             return done;
     }
+    return listParsedByLibcurl(job, folder, entries, action, tooLong);
+}
+
+Status FtpSession::listParsedByLibcurl(const FtpJob& job, const QString& folder,
+                                       std::vector<FtpListingEntry>& entries, const QString& action,
+                                       const QString& tooLong)
+{
     // Without MLSD: LIST, read by libcurl's own parser of Unix and DOS listings, which reports
     // each entry's type; skipping every entry downloads nothing.
+    Failure failure;
     Request request;
     request.urlPath = FtpUrlPath(folder, true) + "*";
     request.wildcard = true;
@@ -534,7 +542,7 @@ Status FtpSession::listFolder(const FtpJob& job, const QString& folder, std::vec
     m_found = nullptr;
     if (!done)
         return done;
-    m_withoutMlsd.insert(key);
+    m_withoutMlsd.insert(siteKey(job));
     return {};
 }
 

@@ -43,8 +43,8 @@ struct FtpJob {
     TlsMode tls = TlsMode::Try;
     bool reuseConnection = true;
     qint64 downloadLimit = 0; // "get": the most bytes a file may have; 0 sets no limit
-    QString caFile;   // certificates trusted besides the system's
-    QStringList pins; // when set, the server's key must be one of these and the chain is not verified
+    QString caFile;           // certificates trusted besides the system's
+    QStringList pins;         // when set, the server's key must be one of these and the chain is not verified
 };
 
 // A certificate a connection was refused for, before anything was sent over it.
@@ -109,6 +109,11 @@ private:
     Status list(const FtpJob& job, QByteArray& listing);
     Status listFolder(const FtpJob& job, const QString& folder, std::vector<FtpListingEntry>& entries,
                       const QString& action);
+    // The LIST fallback for servers without MLSD, read by libcurl's own listing parser. Kept out of
+    // line: the sanitized test run names it to set aside that parser's own leak.
+    [[gnu::noinline]] Status listParsedByLibcurl(const FtpJob& job, const QString& folder,
+                                                 std::vector<FtpListingEntry>& entries, const QString& action,
+                                                 const QString& tooLong);
     Status tidy(const FtpJob& job, QString& notice);
 
     // Runs the request; a connection the server had dropped while idle is replaced once.
