@@ -74,7 +74,7 @@ Error unreadable(const QString& serverNumber, const QString& id, const QString& 
 QString DefaultHistoryFolder()
 {
     QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
-    // The base directory specification asks to ignore a relative path.
+    // A relative data folder is not to be trusted; fall back to the usual one.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
     return base + QStringLiteral("/Brellick Software/Tollvex/history");
