@@ -41,6 +41,7 @@ void setTextColour(QWidget* widget, const QColor& colour)
 QFrame* line(QWidget* parent, const QString& name, const QColor& colour, QRect geometry)
 {
     auto* widget = place<QFrame>(parent, name, geometry);
+    widget->setAccessibleName(QStringLiteral("Separator"));
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
