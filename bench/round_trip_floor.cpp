@@ -96,6 +96,13 @@ void RoundTripFloor::dir(const QString& channel)
     append(step);
 }
 
+void RoundTripFloor::tidy(const QString& channel)
+{
+    FloorStep step{channel, QStringLiteral("tidy"), {}, 0};
+    step.roundTrips = transfer(session(channel), step.needed, QStringLiteral("MLSD"));
+    m_steps.append(step);
+}
+
 void RoundTripFloor::put(const QString& channel, const QString& remote)
 {
     FloorStep step{channel, QStringLiteral("put ") + remote, {}, 0, 0};
@@ -154,10 +161,12 @@ void refreshSteps(RoundTripFloor& f, const FloorCase& c)
     const QString n = QString::number(c.serverNumber);
     f.get(control, QStringLiteral("wait%1.flg").arg(n), c.waitFlag);
     f.cd(settings, QStringLiteral("/"));
+    f.tidy(settings);
     f.get(settings, QStringLiteral("core.ini"), true);
     f.cd(settings, QStringLiteral("/series/"));
     f.dir(settings);
     f.cd(settings, playerFolder(c.serverNumber));
+    f.tidy(settings);
     f.get(settings, QStringLiteral("player.ini"), true);
     f.get(settings, QStringLiteral("invite.txt"), true);
     f.get(settings, QStringLiteral("muzzle.txt"), true);
@@ -191,10 +200,12 @@ RoundTripFloor OpenFloor(const FloorCase& before)
     f.assumeSession(control, QString());
     f.assumeSession(settings, playerFolder(before.serverNumber));
     f.cd(settings, playerFolder(before.serverNumber));
+    f.tidy(settings);
     f.put(settings, QStringLiteral("player.ini"));
     f.put(settings, QStringLiteral("invite.txt"));
     f.put(settings, QStringLiteral("muzzle.txt"));
     f.cd(settings, QStringLiteral("/"));
+    f.tidy(settings);
     f.put(settings, QStringLiteral("core.ini"));
     f.nextPhase(); // the start request only once every file is on the game host
     f.rename(control, QStringLiteral("wait%1.flg").arg(n), QStringLiteral("start%1.flg").arg(n));

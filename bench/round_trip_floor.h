@@ -32,7 +32,8 @@ struct FloorStep {
 //    arrive byte for byte, travels while the first data connection is accepted and costs
 //    nothing; MLSD sends its listing in a fixed form whatever the TYPE, so it needs none;
 //  - a "get" of a file that is not there: EPSV, then RETR answered 550 at once: 2;
-//  - "rename" is RNFR and RNTO: 2.
+//  - "rename" is RNFR and RNTO: 2;
+//  - "tidy" of a folder with nothing to mend is its listing, a transfer: 3.
 class RoundTripFloor {
 public:
     // A session that is already logged in, in `folder`, binary.
@@ -44,6 +45,7 @@ public:
     void cd(const QString& channel, const QString& folder);
     void get(const QString& channel, const QString& remote, bool present);
     void dir(const QString& channel);
+    void tidy(const QString& channel);
     void put(const QString& channel, const QString& remote);
     void rename(const QString& channel, const QString& from, const QString& to);
 

@@ -54,12 +54,15 @@ public:
     QString siteError = QStringLiteral("The FTP address cannot be read: no address is set.");
     quint64 generation = 0; // grows with every new URL, so a late outcome cannot move the new site's folder
     int timeoutSeconds = 60;
+    qint64 downloadLimit = 0;
     TlsMode tls = TlsMode::Try;
     bool reuse = true;
     CertificateTrust* trust = nullptr;
     bool busy = false;
     Status last;
     bool lastRefusedCertificate = false;
+    QString notice;
+    bool wroteInPlace = false;
     QByteArray data;
     qsizetype readPosition = 0;
     QString folder;
@@ -154,6 +157,11 @@ void FtpChannel::setRequestTimeout(int seconds)
     m_worker->timeoutSeconds = seconds > 0 ? seconds : 60;
 }
 
+void FtpChannel::setDownloadLimit(qint64 bytes)
+{
+    m_worker->downloadLimit = bytes > 0 ? bytes : 0;
+}
+
 void FtpChannel::setTlsMode(TlsMode mode)
 {
     m_worker->tls = mode;
@@ -177,6 +185,8 @@ bool FtpChannel::Execute(const QString& operation)
     w.data.clear();
     w.readPosition = 0;
     w.lastRefusedCertificate = false;
+    w.notice.clear();
+    w.wroteInPlace = false;
 
     Result<FtpOperation> parsed = ParseFtpOperation(operation);
     if (!parsed || !w.siteError.isEmpty()) {
@@ -203,7 +213,7 @@ bool FtpChannel::Connect()
 FtpJob FtpChannel::jobFor(const FtpOperation& operation) const
 {
     const Worker& w = *m_worker;
-    FtpJob job{operation, w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse, {}, {}};
+    FtpJob job{operation, w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse, w.downloadLimit, {}, {}};
     if (!job.operation.local.isEmpty())
         job.operation.local = QDir::current().absoluteFilePath(job.operation.local);
     if (w.trust) {
@@ -236,6 +246,8 @@ void FtpChannel::dispatch(const FtpJob& job, quint64 generation, bool mayAsk)
                 w.busy = false;
                 w.last = outcome.status;
                 w.lastRefusedCertificate = !outcome.status && outcome.refused.has_value();
+                w.notice = outcome.notice;
+                w.wroteInPlace = outcome.wroteInPlace;
                 w.data = outcome.data;
                 w.readPosition = 0;
                 if (generation == w.generation)
@@ -270,6 +282,16 @@ Status FtpChannel::lastResult() const
 bool FtpChannel::lastRefusedCertificate() const
 {
     return m_worker->lastRefusedCertificate;
+}
+
+QString FtpChannel::lastNotice() const
+{
+    return m_worker->notice;
+}
+
+bool FtpChannel::lastPutWroteInPlace() const
+{
+    return m_worker->wroteInPlace;
 }
 
 FtpCounters FtpChannel::counters() const

@@ -27,15 +27,19 @@ struct FtpCounters {
 // One FTP session with a site: the transfer control of both programs.
 //
 // Settings name the site (URL, port, account, time-out). Execute() takes an operation
-// text ("cd", "get", "put", "rename", "dir", "close"), runs it on a worker thread and
+// text ("cd", "get", "put", "rename", "dir", "tidy", "close"), runs it on a worker thread and
 // returns at once; StillExecuting() is true until it has ended, and StateChanged then
 // reports Completed (12) or Failed (11) on the owner's thread. Operations on one channel
 // never overlap. One control connection is kept and reused across operations, and
 // opened again by itself when the server has dropped it.
 //
 // Guarantees beyond a plain FTP client: a "get" leaves the local file only when the
-// remote file arrived whole; a "put" replaces the remote file only once the new one has
-// arrived whole. Passwords never appear in a message.
+// remote file arrived whole (and as long as the server announced); a "put" replaces the
+// remote file only once the new one has arrived whole, except on a server that allows no
+// renames, where the file is written in place and its size checked afterwards; "tidy" puts
+// back an old file that an interrupted "put" left aside and removes its leftovers. The
+// time-out bounds every wait and every operation as a whole; a listing is cut off as an
+// error beyond 1 MiB. Passwords never appear in a message.
 class FtpChannel : public QObject {
     Q_OBJECT
 
@@ -57,6 +61,8 @@ public:
     void setPassword(const QString& password);
     void setAccessType(int type); // kept for the caller; it changes nothing
     void setRequestTimeout(int seconds);
+    // The most bytes a "get" may bring; a larger file fails the get. 0 (the default) sets none.
+    void setDownloadLimit(qint64 bytes);
     void setTlsMode(TlsMode mode);
     // False opens a new connection for every operation and closes it after, as a transfer
     // control that logs in for every command does; the benchmark's baseline. True by default.
@@ -68,7 +74,7 @@ public:
     void setCertificateTrust(CertificateTrust* trust);
 
     // Starts an operation. Returns false, and reports Failed at once, when the text is none
-    // of the six words or the URL cannot be read; returns false and changes nothing while an
+    // of the seven words or the URL cannot be read; returns false and changes nothing while an
     // operation is still running.
     bool Execute(const QString& operation);
     bool StillExecuting() const;
@@ -84,6 +90,12 @@ public:
     Status lastResult() const;
     // True when the last operation failed because the server's certificate was not trusted.
     bool lastRefusedCertificate() const;
+    // What the customer should hear about the last operation although it went through (a
+    // "tidy" that put a file back, a "put" to a server without renames); empty when nothing.
+    QString lastNotice() const;
+    // True when the last "put" wrote the remote file in place: had it failed, that file may
+    // now be incomplete on the server.
+    bool lastPutWroteInPlace() const;
     FtpCounters counters() const;
     // The remote folder that bare names address ("" is the login folder).
     QString currentFolder() const;
@@ -101,7 +113,8 @@ private:
 
 // Issues one operation and processes window events until the channel is idle, so the
 // window repaints, timers fire and clicks arrive during the transfer. Returns how the
-// operation ended; callers that only need to wait may ignore it.
+// operation ended; a caller that goes by other evidence (a flag's copy) says so where it
+// drops the result.
 Status RunFtpCommand(FtpChannel& channel, const QString& operation);
 
 } // namespace tollvex

@@ -23,13 +23,20 @@ std::vector<FtpListingEntry> ParseMlsdListing(const QByteArray& reply)
         if (name.isEmpty() || IsDotEntry(name))
             continue;
         QByteArray type;
+        qint64 size = -1;
         for (const QByteArray& fact : line.left(blank).split(';')) {
-            if (fact.toLower().startsWith("type="))
-                type = fact.mid(5).toLower();
+            const QByteArray lower = fact.toLower();
+            if (lower.startsWith("type=")) {
+                type = lower.mid(5);
+            } else if (lower.startsWith("size=")) {
+                bool number = false;
+                const qint64 value = fact.mid(5).toLongLong(&number);
+                size = number && value >= 0 ? value : -1;
+            }
         }
         if (type == "cdir" || type == "pdir")
             continue;
-        entries.push_back({name, type == "dir"});
+        entries.push_back({name, type == "dir", size});
     }
     return entries;
 }

@@ -10,10 +10,11 @@ namespace tollvex {
 struct FtpListingEntry {
     QByteArray name;
     bool folder = false;
+    qint64 size = -1; // bytes, where the listing tells; -1 where it does not
 };
 
 // The entries of an MLSD reply ("type=dir;size=0; name" lines), without the folder's own
-// entry and its parent ("cdir", "pdir", "." and "..").
+// entry and its parent ("cdir", "pdir", "." and ".."), with the size where a fact gives it.
 std::vector<FtpListingEntry> ParseMlsdListing(const QByteArray& reply);
 
 // The listing text the channel delivers for "dir": one entry a line, each line ended by

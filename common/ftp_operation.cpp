@@ -51,6 +51,8 @@ Result<FtpOperation> ParseFtpOperation(const QString& text)
         return needsNoArgument(FtpOperation::Kind::List);
     if (word == QLatin1String("close"))
         return needsNoArgument(FtpOperation::Kind::Close);
+    if (word == QLatin1String("tidy"))
+        return needsNoArgument(FtpOperation::Kind::Tidy);
     if (word == QLatin1String("cd")) {
         if (rest.trimmed().isEmpty())
             return badOperation(text, QStringLiteral("\"cd\" needs a folder"));
@@ -76,8 +78,8 @@ Result<FtpOperation> ParseFtpOperation(const QString& text)
             return badOperation(text, QStringLiteral("\"rename\" needs an old and a new name"));
         return op;
     }
-    return badOperation(text,
-                        QStringLiteral("\"%1\" is not one of cd, get, put, rename, dir and close").arg(word));
+    return badOperation(
+        text, QStringLiteral("\"%1\" is not one of cd, get, put, rename, dir, tidy and close").arg(word));
 }
 
 QString ResolveFtpFolder(const QString& current, const QString& target)

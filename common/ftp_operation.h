@@ -13,8 +13,9 @@ namespace tollvex {
 // So "get" splits at its first blank (remote name first, then the local path) and "put"
 // at its last blank (local path first, then the remote name). A folder after "cd" is the
 // whole rest of the text; "rename" splits at its first blank. Trailing blanks are dropped.
+// "tidy" puts back and clears what an interrupted "put" left in the current folder.
 struct FtpOperation {
-    enum class Kind { ChangeFolder, Get, Put, Rename, List, Close };
+    enum class Kind { ChangeFolder, Get, Put, Rename, List, Tidy, Close };
     Kind kind = Kind::Close;
     QString remote;  // cd: the folder; get, put: the remote file; rename: the old name
     QString local;   // get, put: the local path

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -18,6 +19,42 @@ namespace {
 // A remote file is uploaded under this name beside its target and renamed over it once whole.
 const QString UploadSuffix = QStringLiteral(".tollvex-upload");
 const QString AsideSuffix = QStringLiteral(".tollvex-old");
+
+// A folder here holds a few dozen entries; a listing longer than this comes from a server that
+// does not stop sending.
+constexpr qint64 ListingLimit = 1024 * 1024;
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    if (bytes >= MiB && bytes % MiB == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / MiB);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString secondsText(int seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+QString withoutFullStop(QString text)
+{
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// The size a 150 or 125 reply announces as "(N bytes)", or -1.
+qint64 announcedSize(const QByteArray& line)
+{
+    const qsizetype end = line.indexOf(" bytes)");
+    const qsizetype open = end < 0 ? -1 : line.lastIndexOf('(', end);
+    if (open < 0)
+        return -1;
+    bool number = false;
+    const qint64 size = line.mid(open + 1, end - open - 1).toLongLong(&number);
+    return number && size >= 0 ? size : -1;
+}
 
 QByteArray remoteBytes(const QString& name)
 {
@@ -50,6 +87,14 @@ bool looksLikeDroppedConnection(CURLcode code, long reply)
     default:
         return reply == 421;
     }
+}
+
+// A rename the server refused for good, as it does for an account that may not rename, rather
+// than one that broke off or met a reply that means nothing.
+bool refusedForGood(CURLcode code, long reply)
+{
+    return code == CURLE_QUOTE_ERROR &&
+           (reply == 502 || reply == 530 || reply == 532 || reply == 550 || reply == 553);
 }
 
 // Splits "a/b/c" into "a/b/" and "c"; a bare name has no folder part.
@@ -89,7 +134,13 @@ FtpSession::~FtpSession() = default;
 
 FtpOutcome FtpSession::run(const FtpJob& job)
 {
-    FtpOutcome outcome{Status{}, {}, job.folder, std::nullopt};
+    // A program download may be large over a slow link; its caller bounds its pace instead. Every
+    // other operation carries little, so the time-out bounds it as a whole.
+    const bool wholeUnbounded = job.operation.kind == FtpOperation::Kind::Get && job.downloadLimit == 0;
+    m_deadline = wholeUnbounded ? std::chrono::steady_clock::time_point::max()
+                                : std::chrono::steady_clock::now() + std::chrono::seconds(job.timeoutSeconds);
+    m_dataMoved = false;
+    FtpOutcome outcome{Status{}, {}, job.folder, std::nullopt, {}, false};
     m_refused.reset();
     switch (job.operation.kind) {
     case FtpOperation::Kind::ChangeFolder:
@@ -99,13 +150,16 @@ FtpOutcome FtpSession::run(const FtpJob& job)
         outcome.status = get(job);
         break;
     case FtpOperation::Kind::Put:
-        outcome.status = put(job);
+        outcome.status = put(job, outcome);
         break;
     case FtpOperation::Kind::Rename:
         outcome.status = rename(job);
         break;
     case FtpOperation::Kind::List:
         outcome.status = list(job, outcome.data);
+        break;
+    case FtpOperation::Kind::Tidy:
+        outcome.status = tidy(job, outcome.notice);
         break;
     case FtpOperation::Kind::Close: {
         // Ending the multi handle ends its connection with QUIT, which libcurl sends through a
@@ -133,8 +187,14 @@ Status FtpSession::changeFolder(const FtpJob& job, QString& folder)
     Failure failure;
     const QString action = QStringLiteral("Opening %1 on %2").arg(folderName(target), siteName(job.site));
     if (Status done = perform(job, request, action, failure); !done) {
-        if (failure.code == CURLE_REMOTE_ACCESS_DENIED)
-            return Error{action + QStringLiteral(" failed: it does not exist there or may not be opened.")};
+        if (failure.code == CURLE_REMOTE_ACCESS_DENIED) {
+            const QString answer = failure.reply >= 400
+                                       ? QStringLiteral(" (the server answered %1)").arg(failure.reply)
+                                       : QString();
+            return Error{
+                action +
+                QStringLiteral(" failed: it does not exist there or may not be opened%1.").arg(answer)};
+        }
         return done;
     }
     folder = target;
@@ -151,6 +211,10 @@ Status FtpSession::get(const FtpJob& job)
     std::unique_ptr<QSaveFile> file;
     Request request;
     request.urlPath = FtpUrlPath(path, false);
+    request.receiveLimit = job.downloadLimit;
+    request.overLimitCause =
+        QStringLiteral("the file there is larger than %1, more than a file of its kind holds")
+            .arg(sizeText(job.downloadLimit));
     request.prepare = [&]() -> Status {
         file = std::make_unique<QSaveFile>(local);
         if (!file->open(QIODevice::WriteOnly)) {
@@ -165,6 +229,15 @@ Status FtpSession::get(const FtpJob& job)
     m_sink = nullptr;
     if (!done)
         return done;
+    // A transfer ends when the server closes the data connection, which a broken one does too; a
+    // size the server announced tells a whole file from a cut one.
+    if (m_announced >= 0 && m_received != m_announced) {
+        return Error{action +
+                     QStringLiteral(" failed: the server announced %1 bytes but sent %2, so the file "
+                                    "arrived incomplete.")
+                         .arg(m_announced)
+                         .arg(m_received)};
+    }
     // The commit alone does not notice a last write that a full disk refused.
     if (!file->flush() || !file->commit()) {
         return Error{action + QStringLiteral(" failed: the local file %1 could not be written (%2).")
@@ -173,7 +246,7 @@ Status FtpSession::get(const FtpJob& job)
     return {};
 }
 
-Status FtpSession::put(const FtpJob& job)
+Status FtpSession::put(const FtpJob& job, FtpOutcome& outcome)
 {
     const QString& local = job.operation.local;
     const QString path = JoinFtpPath(job.folder, job.operation.remote);
@@ -187,6 +260,8 @@ Status FtpSession::put(const FtpJob& job)
         return Error{action + QStringLiteral(" failed: the local file %1 could not be read (%2).")
                                   .arg(local, source.errorString())};
     }
+    if (m_noRename.count(key) != 0)
+        return putDirectly(job, source, folder, name, action, outcome);
     // The new text arrives under a temporary name; the RNFR/RNTO that follow the upload on the
     // same connection put it in place, so the old file stays whole until the new one is.
     const bool stepAside = m_noRenameOverwrite.count(key) != 0;
@@ -211,55 +286,173 @@ Status FtpSession::put(const FtpJob& job)
     Request inFolder;
     inFolder.urlPath = FtpUrlPath(folder, true);
     inFolder.noBody = true;
-    const auto runQuote = [&](std::vector<QByteArray> commands) {
+    const QuoteRunner runQuote = [&](std::vector<QByteArray> commands) {
         Request request = inFolder;
         request.postQuote = std::move(commands);
-        Failure ignored;
-        return static_cast<bool>(perform(job, request, action, ignored));
+        Failure result;
+        // The failure itself tells what happened; the message is not needed.
+        (void)perform(job, request, action, result);
+        return result;
     };
+    const QByteArray removeUpload = "*DELE " + remoteBytes(temporary);
 
+    if (done && !stepAside)
+        return {};
     // Quote commands run only after the server confirmed the whole upload: a refused rename
     // means the new file is there but could not be put in place directly.
-    if (done ? stepAside : failure.code == CURLE_QUOTE_ERROR) {
-        if (putInPlaceSteppingAside(runQuote, name, temporary)) {
-            m_noRenameOverwrite.insert(key);
-            return {};
-        }
-        runQuote({"*DELE " + remoteBytes(temporary)});
-        return Error{action +
-                     QStringLiteral(" failed: the server refused to put the new file in place of the old "
-                                    "one, which was left as it was.")};
+    if (!done && failure.code != CURLE_QUOTE_ERROR) {
+        // The old file is untouched. What arrived of the new one goes; should the server be
+        // gone, the next tidy of the folder removes it.
+        runQuote({removeUpload});
+        return done;
     }
-    if (done)
+    const QString aside = name + AsideSuffix;
+    switch (putInPlaceSteppingAside(runQuote, name, temporary)) {
+    case Placing::Placed:
+        m_noRenameOverwrite.insert(key);
         return {};
-    // The old file is untouched. Remove what arrived of the new one, unless the server stopped
-    // answering: waiting for it once more would double the caller's wait.
-    if (failure.code != CURLE_OPERATION_TIMEDOUT)
-        runQuote({"*DELE " + remoteBytes(temporary)});
-    return done;
+    case Placing::RenamesRefused:
+        runQuote({removeUpload});
+        m_noRename.insert(key);
+        return putDirectly(job, source, folder, name, action, outcome);
+    case Placing::OldInPlace:
+        runQuote({removeUpload});
+        return Error{action +
+                     QStringLiteral(" failed: the server refused to put the new file in place; the old "
+                                    "one is still there, unchanged.")};
+    case Placing::OldAside:
+        runQuote({removeUpload});
+        return Error{action +
+                     QStringLiteral(" failed: the server refused to put the new file in place, and to "
+                                    "put the old one back; the old file is kept there as %1, and "
+                                    "the next load puts it back.")
+                         .arg(aside)};
+    case Placing::Uncertain:
+        break;
+    }
+    return Error{action + QStringLiteral(" failed: the connection broke while the new file was being put in "
+                                         "place. The server holds the old or the new file as %1, or the old "
+                                         "one as %2, which the next load puts back.")
+                              .arg(name, aside)};
 }
 
-bool FtpSession::putInPlaceSteppingAside(const std::function<bool(std::vector<QByteArray>)>& runQuote,
-                                         const QString& name, const QString& temporary)
+FtpSession::Placing FtpSession::putInPlaceSteppingAside(const QuoteRunner& runQuote, const QString& name,
+                                                        const QString& temporary)
 {
     // For servers that will not rename onto an existing name: the old file steps aside under a
-    // third name first and comes back if the new one cannot take its place, so at every moment
-    // the site holds the old file or the new one under the real name. A reply that cannot be
-    // trusted is answered by putting the old file back.
+    // third name first and comes back if the new one cannot take its place, so the site holds
+    // the old file or the new one under the real name, or the old one aside while the renames
+    // run; a client that dies then leaves it to the next tidy of the folder.
     const QByteArray target = remoteBytes(name);
     const QByteArray aside = remoteBytes(name + AsideSuffix);
-    const std::vector<QByteArray> restore = {"*RNFR " + aside, "*RNTO " + target};
-    if (!runQuote({"RNFR " + target, "RNTO " + aside})) {
-        runQuote(restore);
-        // Perhaps there was no old file to step aside: then the new one goes straight in.
-        return runQuote({"RNFR " + remoteBytes(temporary), "RNTO " + target});
+    const QByteArray upload = remoteBytes(temporary);
+    const Failure away = runQuote({"RNFR " + target, "RNTO " + aside});
+    if (away.code != CURLE_OK && away.code != CURLE_QUOTE_ERROR) {
+        // No answer: the old file may have stepped aside all the same.
+        runQuote({"*RNFR " + aside, "*RNTO " + target});
+        return Placing::Uncertain;
     }
-    if (!runQuote({"RNFR " + remoteBytes(temporary), "RNTO " + target})) {
-        runQuote(restore);
-        return false;
+    if (away.code == CURLE_QUOTE_ERROR) {
+        // Perhaps there is no old file to step aside: then the new one goes straight in.
+        const Failure in = runQuote({"RNFR " + upload, "RNTO " + target});
+        if (in.code == CURLE_OK)
+            return Placing::Placed;
+        // Neither name may be renamed, onto a free name or not: the account may not rename.
+        if (refusedForGood(away.code, away.reply) && refusedForGood(in.code, in.reply))
+            return Placing::RenamesRefused;
+        return in.code == CURLE_QUOTE_ERROR ? Placing::OldInPlace : Placing::Uncertain;
     }
-    runQuote({"*DELE " + aside});
-    return true;
+    const Failure in = runQuote({"RNFR " + upload, "RNTO " + target});
+    if (in.code == CURLE_OK) {
+        runQuote({"*DELE " + aside});
+        return Placing::Placed;
+    }
+    const Failure back = runQuote({"RNFR " + aside, "RNTO " + target});
+    if (back.code == CURLE_OK)
+        return Placing::OldInPlace;
+    return in.code == CURLE_QUOTE_ERROR && back.code == CURLE_QUOTE_ERROR ? Placing::OldAside
+                                                                          : Placing::Uncertain;
+}
+
+Status FtpSession::putDirectly(const FtpJob& job, QFile& source, const QString& folder, const QString& name,
+                               const QString& action, FtpOutcome& outcome)
+{
+    // The server lets the account write but not rename: the only way left is to write the file
+    // itself. What the server kept is checked against what was sent, and sent once more on a
+    // difference; should that fail too, the file there may be cut, and the caller still holds
+    // the text it sent.
+    outcome.wroteInPlace = true;
+    const QString how =
+        QStringLiteral("%1 does not allow renaming files, so %2 was written in place instead of "
+                       "beside it and renamed")
+            .arg(siteName(job.site), name);
+    const QString atRisk = QStringLiteral("; %1 there may now be incomplete.").arg(name);
+    Request upload;
+    upload.urlPath = FtpUrlPath(folder + name, false);
+    upload.upload = true;
+    upload.uploadSize = source.size();
+    upload.prepare = [&]() -> Status {
+        if (!source.seek(0)) {
+            return Error{action + QStringLiteral(" failed: the local file %1 could not be read (%2).")
+                                      .arg(source.fileName(), source.errorString())};
+        }
+        m_source = &source;
+        return {};
+    };
+    qint64 kept = -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Failure failure;
+        const Status sent = perform(job, upload, action, failure);
+        m_source = nullptr;
+        if (!sent)
+            return Error{withoutFullStop(sent.error().message) + QStringLiteral(". ") + how + atRisk};
+        const Result<qint64> size = remoteSize(job, folder, name, action);
+        if (!size) {
+            return Error{withoutFullStop(size.error().message) + QStringLiteral(". ") + how +
+                         QStringLiteral(", and its size there could not be checked") + atRisk};
+        }
+        kept = size.value();
+        if (kept == source.size()) {
+            outcome.notice =
+                QStringLiteral("%1 does not allow renaming files, so files there are written in "
+                               "place, without the safe way of uploading beside the old file and "
+                               "renaming; each one's size there was checked afterwards.")
+                    .arg(siteName(job.site));
+            return {};
+        }
+    }
+    return Error{
+        action + QStringLiteral(" failed: ") + how +
+        QStringLiteral(", and twice the server kept %1 of the %2 bytes sent").arg(kept).arg(source.size()) +
+        atRisk};
+}
+
+Result<qint64> FtpSession::remoteSize(const FtpJob& job, const QString& folder, const QString& name,
+                                      const QString& action)
+{
+    Request probe;
+    probe.urlPath = FtpUrlPath(folder + name, false);
+    probe.noBody = true;
+    Failure failure;
+    // SIZE, which libcurl asks for a request without a body; a server without it is asked for
+    // the folder's listing instead.
+    if (perform(job, probe, action, failure)) {
+        curl_off_t size = -1;
+        if (curl_easy_getinfo(m_curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK &&
+            size >= 0)
+            return static_cast<qint64>(size);
+    }
+    std::vector<FtpListingEntry> entries;
+    if (Status listed = listFolder(job, folder, entries, action); !listed)
+        return listed.error();
+    for (const FtpListingEntry& entry : entries) {
+        if (!entry.folder && entry.name == remoteBytes(name) && entry.size >= 0)
+            return entry.size;
+    }
+    return Error{action +
+                 QStringLiteral(" failed: the server tells neither by SIZE nor in its listing how large "
+                                "%1 is there.")
+                     .arg(name)};
 }
 
 Status FtpSession::rename(const FtpJob& job)
@@ -285,14 +478,28 @@ Status FtpSession::rename(const FtpJob& job)
 Status FtpSession::list(const FtpJob& job, QByteArray& listing)
 {
     const QString action = QStringLiteral("Listing %1 on %2").arg(folderName(job.folder), siteName(job.site));
+    std::vector<FtpListingEntry> entries;
+    if (Status listed = listFolder(job, job.folder, entries, action); !listed)
+        return listed;
+    listing = FormatFtpListing(entries);
+    return {};
+}
+
+Status FtpSession::listFolder(const FtpJob& job, const QString& folder, std::vector<FtpListingEntry>& entries,
+                              const QString& action)
+{
     const QString key = siteKey(job);
+    const QString tooLong = QStringLiteral("the listing goes on beyond %1, far more than a folder here holds")
+                                .arg(sizeText(ListingLimit));
     Failure failure;
     if (m_withoutMlsd.count(key) == 0) {
         // MLSD names each entry's type in a fixed form.
         QBuffer reply;
         Request request;
-        request.urlPath = FtpUrlPath(job.folder, true);
+        request.urlPath = FtpUrlPath(folder, true);
         request.customCommand = "MLSD";
+        request.receiveLimit = ListingLimit;
+        request.overLimitCause = tooLong;
         request.prepare = [&]() -> Status {
             reply.close();
             reply.setData(QByteArray());
@@ -303,19 +510,29 @@ Status FtpSession::list(const FtpJob& job, QByteArray& listing)
         Status done = perform(job, request, action, failure);
         m_sink = nullptr;
         if (done) {
-            listing = FormatFtpListing(ParseMlsdListing(reply.data()));
+            entries = ParseMlsdListing(reply.data());
             return {};
         }
-        if (failure.code == CURLE_OPERATION_TIMEDOUT || failure.code == CURLE_COULDNT_CONNECT ||
-            failure.code == CURLE_LOGIN_DENIED || failure.code == CURLE_REMOTE_ACCESS_DENIED)
+        if (m_overLimit || failure.code == CURLE_OPERATION_TIMEDOUT ||
+            failure.code == CURLE_COULDNT_CONNECT || failure.code == CURLE_LOGIN_DENIED ||
+            failure.code == CURLE_REMOTE_ACCESS_DENIED)
             return done;
     }
+    return listParsedByLibcurl(job, folder, entries, action, tooLong);
+}
+
+Status FtpSession::listParsedByLibcurl(const FtpJob& job, const QString& folder,
+                                       std::vector<FtpListingEntry>& entries, const QString& action,
+                                       const QString& tooLong)
+{
     // Without MLSD: LIST, read by libcurl's own parser of Unix and DOS listings, which reports
     // each entry's type; skipping every entry downloads nothing.
-    std::vector<FtpListingEntry> entries;
+    Failure failure;
     Request request;
-    request.urlPath = FtpUrlPath(job.folder, true) + "*";
+    request.urlPath = FtpUrlPath(folder, true) + "*";
     request.wildcard = true;
+    request.receiveLimit = ListingLimit;
+    request.overLimitCause = tooLong;
     request.prepare = [&]() -> Status {
         entries.clear();
         m_found = &entries;
@@ -325,8 +542,73 @@ Status FtpSession::list(const FtpJob& job, QByteArray& listing)
     m_found = nullptr;
     if (!done)
         return done;
-    m_withoutMlsd.insert(key);
-    listing = FormatFtpListing(entries);
+    m_withoutMlsd.insert(siteKey(job));
+    return {};
+}
+
+Status FtpSession::tidy(const FtpJob& job, QString& notice)
+{
+    // What an upload interrupted by a dropped link or a closed client leaves: the new text under
+    // the upload name, and on servers that will not rename onto a name, perhaps the old file
+    // stepped aside. An old file aside whose real name is free is the last whole text: it goes
+    // back. One beside a file of its real name is stale and goes; it never replaces a current file.
+    const QString where = QStringLiteral("%1 on %2").arg(folderName(job.folder), siteName(job.site));
+    const QString action = QStringLiteral("Looking for files an interrupted upload left in %1").arg(where);
+    std::vector<FtpListingEntry> entries;
+    if (Status listed = listFolder(job, job.folder, entries, action); !listed)
+        return listed;
+    std::set<QByteArray> files;
+    for (const FtpListingEntry& entry : entries) {
+        // A name with a line break would end the command that names it early.
+        const bool breaks =
+            entry.name.contains('\r') || entry.name.contains('\n') || entry.name.contains('\0');
+        if (!entry.folder && !breaks)
+            files.insert(entry.name);
+    }
+    const QByteArray upload = remoteBytes(UploadSuffix);
+    const QByteArray aside = remoteBytes(AsideSuffix);
+    Request inFolder;
+    inFolder.urlPath = FtpUrlPath(job.folder, true);
+    inFolder.noBody = true;
+    std::vector<QByteArray> removals;
+    QStringList restored;
+    for (const QByteArray& file : files) {
+        if (file.size() > upload.size() && file.endsWith(upload)) {
+            removals.push_back("*DELE " + file);
+            continue;
+        }
+        if (file.size() <= aside.size() || !file.endsWith(aside))
+            continue;
+        const QByteArray name = file.chopped(aside.size());
+        if (files.count(name) != 0) {
+            removals.push_back("*DELE " + file);
+            continue;
+        }
+        Request back = inFolder;
+        back.postQuote = {"RNFR " + file, "RNTO " + name};
+        Failure failure;
+        if (Status done = perform(job, back, action, failure); !done) {
+            return Error{
+                QStringLiteral("%1 is missing in %2; its last whole text is kept there as %3, which "
+                               "could not be renamed back: %4. Rename it back by hand, or ask the "
+                               "admin to.")
+                    .arg(QString::fromLatin1(name), where, QString::fromLatin1(file), causeOf(job, failure))};
+        }
+        restored << QString::fromLatin1(name) + QStringLiteral(" (from ") + QString::fromLatin1(file) +
+                        QLatin1Char(')');
+    }
+    if (!removals.empty()) {
+        Request clear = inFolder;
+        clear.postQuote = removals;
+        Failure ignored;
+        // Leftovers that stay do no harm: the next upload replaces its own, the next tidy tries again.
+        (void)perform(job, clear, action, ignored);
+    }
+    if (!restored.isEmpty()) {
+        notice = QStringLiteral("An upload that did not finish had left the old text aside in %1; it was "
+                                "put back: %2.")
+                     .arg(where, restored.join(QStringLiteral(", ")));
+    }
     return {};
 }
 
@@ -339,12 +621,23 @@ Status FtpSession::perform(const FtpJob& job, const Request& request, const QStr
         }
         failure = Failure{};
         m_greetings = 0;
+        m_received = 0;
+        m_overLimit = false;
+        m_announced = -1;
+        if (millisecondsLeft() <= 0) {
+            failure.code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        m_receiveLimit = request.receiveLimit;
         const CURLcode code = performOnce(job, request, attempt > 0, failure);
+        m_receiveLimit = 0;
         m_counters.connectionsOpened += static_cast<std::uint64_t>(m_greetings);
         if (code == CURLE_OK)
             return {};
         if (std::optional<PeerCertificate> refused = m_tls.refusedFor(code); refused && !m_refused)
             m_refused = RefusedCertificate{std::move(*refused), action};
+        if (m_overLimit)
+            return Error{action + QStringLiteral(" failed: ") + request.overLimitCause + QLatin1Char('.')};
         const bool reused = m_greetings == 0;
         if (attempt == 0 && reused && looksLikeDroppedConnection(code, failure.reply) && !m_abandon)
             continue;
@@ -465,14 +758,17 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
     o.set(CURLOPT_MAXCONNECTS, 1L);
     o.set(CURLOPT_FRESH_CONNECT, freshConnection || !job.reuseConnection ? 1L : 0L);
     o.set(CURLOPT_FORBID_REUSE, job.reuseConnection ? 0L : 1L);
-    // Every wait is bounded by the time-out; a transfer as a whole is not, so a large file
-    // over a slow link still arrives, but one that stalls fails.
+    // Every wait is bounded by the time-out, and so is the operation as a whole: a server that
+    // trickles data without end fails as surely as one that stalls.
     o.set(CURLOPT_CONNECTTIMEOUT, timeout);
     o.set(CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
     o.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     o.set(CURLOPT_LOW_SPEED_TIME, timeout);
+    if (m_deadline != std::chrono::steady_clock::time_point::max())
+        o.set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<qint64>(1, millisecondsLeft())));
     // Few round trips: one CWD to a file's folder, and none when the connection is already
-    // there; no SIZE before RETR (the end of the transfer is checked by the 226 reply).
+    // there; no SIZE before RETR (the end of the transfer is checked by the 226 reply and a
+    // size the 150 reply announces).
     o.set(CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     o.set(CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     o.set(CURLOPT_FTP_USE_EPSV, 1L);
@@ -510,6 +806,11 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
 
 Error FtpSession::describe(const QString& action, const FtpJob& job, const Failure& failure) const
 {
+    return Error{action + QStringLiteral(" failed: ") + causeOf(job, failure) + QLatin1Char('.')};
+}
+
+QString FtpSession::causeOf(const FtpJob& job, const Failure& failure) const
+{
     QString cause;
     switch (failure.code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -519,9 +820,10 @@ Error FtpSession::describe(const QString& action, const FtpJob& job, const Failu
         cause = QStringLiteral("the server could not be reached");
         break;
     case CURLE_OPERATION_TIMEDOUT:
-        cause = job.timeoutSeconds == 1
-                    ? QStringLiteral("the server did not answer within 1 second")
-                    : QStringLiteral("the server did not answer within %1 seconds").arg(job.timeoutSeconds);
+        cause =
+            m_dataMoved && millisecondsLeft() <= 0
+                ? QStringLiteral("the transfer did not end within %1").arg(secondsText(job.timeoutSeconds))
+                : QStringLiteral("the server did not answer within %1").arg(secondsText(job.timeoutSeconds));
         break;
     case CURLE_LOGIN_DENIED:
         cause = QStringLiteral("the server refused the user name or password");
@@ -584,7 +886,7 @@ Error FtpSession::describe(const QString& action, const FtpJob& job, const Failu
     }
     if (failure.reply >= 400)
         cause += QStringLiteral(" (the server answered %1)").arg(failure.reply);
-    return Error{action + QStringLiteral(" failed: ") + cause + QLatin1Char('.')};
+    return cause;
 }
 
 QString FtpSession::siteKey(const FtpJob& job) const
@@ -592,11 +894,23 @@ QString FtpSession::siteKey(const FtpJob& job) const
     return job.site.host + QLatin1Char(':') + QString::number(job.site.effectivePort());
 }
 
+qint64 FtpSession::millisecondsLeft() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline -
+                                                                 std::chrono::steady_clock::now())
+        .count();
+}
+
 size_t FtpSession::onWrite(char* data, size_t size, size_t count, void* self)
 {
     auto* session = static_cast<FtpSession*>(self);
     const size_t bytes = size * count;
     session->m_counters.bytesReceived += bytes;
+    session->m_received += static_cast<qint64>(bytes);
+    if (session->m_receiveLimit > 0 && session->m_received > session->m_receiveLimit) {
+        session->m_overLimit = true;
+        return 0;
+    }
     if (!session->m_sink)
         return bytes;
     const qint64 written = session->m_sink->write(data, static_cast<qint64>(bytes));
@@ -627,18 +941,28 @@ int FtpSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, void
         // have none, so this counts control connections only. A 125 or 150 reply opens the
         // data of a transfer.
         for (const QByteArray& line : text.split('\n')) {
-            if (line.startsWith("220 "))
+            if (line.startsWith("220 ")) {
                 ++session->m_greetings;
-            else if (line.startsWith("125 ") || line.startsWith("150 "))
+            } else if (line.startsWith("125 ") || line.startsWith("150 ")) {
                 ++session->m_counters.transfers;
+                session->m_announced = announcedSize(line);
+            }
         }
     }
     return 0;
 }
 
-int FtpSession::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int FtpSession::onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
 {
-    return static_cast<FtpSession*>(self)->m_abandon ? 1 : 0;
+    auto* session = static_cast<FtpSession*>(self);
+    if (received > 0 || sent > 0)
+        session->m_dataMoved = true;
+    // A LIST read by libcurl's own parser never reaches onWrite: its bytes are counted here.
+    if (session->m_receiveLimit > 0 && received > session->m_receiveLimit) {
+        session->m_overLimit = true;
+        return 1;
+    }
+    return session->m_abandon ? 1 : 0;
 }
 
 long FtpSession::onChunkBegin(const void* info, void* self, int)
@@ -647,8 +971,10 @@ long FtpSession::onChunkBegin(const void* info, void* self, int)
     const auto* file = static_cast<const curl_fileinfo*>(info);
     if (session->m_found && file->filename) {
         const QByteArray name(file->filename);
+        const bool sized = (file->flags & CURLFINFOFLAG_KNOWN_SIZE) != 0;
         if (!IsDotEntry(name))
-            session->m_found->push_back({name, file->filetype == CURLFILETYPE_DIRECTORY});
+            session->m_found->push_back({name, file->filetype == CURLFILETYPE_DIRECTORY,
+                                         sized ? static_cast<qint64>(file->size) : -1});
     }
     return CURL_CHUNK_BGN_FUNC_SKIP;
 }

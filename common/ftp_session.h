@@ -13,12 +13,14 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
 #include <vector>
 
+class QFile;
 class QIODevice;
 
 namespace tollvex {
@@ -35,13 +37,14 @@ struct FtpLiveCounters {
 // Everything one operation needs, copied from the channel when it is issued.
 struct FtpJob {
     FtpOperation operation;
-    FtpSite site;   // the account filled in: an empty user logs in anonymously
-    QString folder; // the current remote folder before the operation
-    int timeoutSeconds = 60;
+    FtpSite site;            // the account filled in: an empty user logs in anonymously
+    QString folder;          // the current remote folder before the operation
+    int timeoutSeconds = 60; // bounds every wait, and the operation as a whole
     TlsMode tls = TlsMode::Try;
     bool reuseConnection = true;
-    QString caFile;   // certificates trusted besides the system's
-    QStringList pins; // when set, the server's key must be one of these and the chain is not verified
+    qint64 downloadLimit = 0; // "get": the most bytes a file may have; 0 sets no limit
+    QString caFile;           // certificates trusted besides the system's
+    QStringList pins;         // when set, the server's key must be one of these and the chain is not verified
 };
 
 // A certificate a connection was refused for, before anything was sent over it.
@@ -55,6 +58,8 @@ struct FtpOutcome {
     QByteArray data; // "dir": the listing
     QString folder;  // the current remote folder after the operation
     std::optional<RefusedCertificate> refused;
+    QString notice;            // what the caller should tell about an operation that went through
+    bool wroteInPlace = false; // "put": the remote file itself was written, not a copy beside it
 };
 
 // The FTP side of a channel: one libcurl easy handle and the live connection it keeps.
@@ -80,19 +85,36 @@ private:
         bool wildcard = false;
         std::vector<QByteArray> postQuote;
         std::function<Status()> prepare;
+        qint64 receiveLimit = 0; // bytes the request may receive; 0 sets no limit
+        QString overLimitCause;  // why more is an error, in the customer's words
     };
     struct Failure {
         CURLcode code = CURLE_OK;
         long reply = 0;
     };
+    using QuoteRunner = std::function<Failure(std::vector<QByteArray>)>;
+    // Where a put that could not rename its upload into place left the site.
+    enum class Placing { Placed, RenamesRefused, OldInPlace, OldAside, Uncertain };
 
     Status changeFolder(const FtpJob& job, QString& folder);
     Status get(const FtpJob& job);
-    Status put(const FtpJob& job);
+    Status put(const FtpJob& job, FtpOutcome& outcome);
+    Placing putInPlaceSteppingAside(const QuoteRunner& runQuote, const QString& name,
+                                    const QString& temporary);
+    Status putDirectly(const FtpJob& job, QFile& source, const QString& folder, const QString& name,
+                       const QString& action, FtpOutcome& outcome);
+    Result<qint64> remoteSize(const FtpJob& job, const QString& folder, const QString& name,
+                              const QString& action);
     Status rename(const FtpJob& job);
-    bool putInPlaceSteppingAside(const std::function<bool(std::vector<QByteArray>)>& runQuote,
-                                 const QString& name, const QString& temporary);
     Status list(const FtpJob& job, QByteArray& listing);
+    Status listFolder(const FtpJob& job, const QString& folder, std::vector<FtpListingEntry>& entries,
+                      const QString& action);
+    // The LIST fallback for servers without MLSD, read by libcurl's own listing parser. Kept out of
+    // line: the sanitized test run names it to set aside that parser's own leak.
+    [[gnu::noinline]] Status listParsedByLibcurl(const FtpJob& job, const QString& folder,
+                                                 std::vector<FtpListingEntry>& entries, const QString& action,
+                                                 const QString& tooLong);
+    Status tidy(const FtpJob& job, QString& notice);
 
     // Runs the request; a connection the server had dropped while idle is replaced once.
     Status perform(const FtpJob& job, const Request& request, const QString& action, Failure& failure);
@@ -101,7 +123,9 @@ private:
                        const CurlStringList& quote);
     CURLcode transfer();
     Error describe(const QString& action, const FtpJob& job, const Failure& failure) const;
+    QString causeOf(const FtpJob& job, const Failure& failure) const;
     QString siteKey(const FtpJob& job) const;
+    qint64 millisecondsLeft() const;
 
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
     static size_t onRead(char* data, size_t size, size_t count, void* self);
@@ -118,11 +142,20 @@ private:
     std::vector<FtpListingEntry>* m_found = nullptr;
     int m_greetings = 0;      // server greetings seen during the running request
     bool m_connected = false; // a control connection is kept for the next request
+    // The running operation: when it must have ended, and whether data has moved for it.
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_dataMoved = false;
+    // The running request: what it may receive, has received, and the size the server announced.
+    qint64 m_receiveLimit = 0;
+    qint64 m_received = 0;
+    bool m_overLimit = false;
+    qint64 m_announced = -1;
     // What sites have shown they cannot do; keyed by siteKey().
     std::set<QString> m_withoutMlsd;
     std::set<QString> m_noRenameOverwrite;
     TlsPeerCheck m_tls;
     std::optional<RefusedCertificate> m_refused; // of the running operation
+    std::set<QString> m_noRename;
     // Last, so they go first: closing a connection may still call back into the members above.
     CurlHandle m_curl;
     CurlMultiHandle m_multi; // runs m_curl's requests and keeps its connection between them

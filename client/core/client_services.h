@@ -31,6 +31,7 @@ struct ClientServices {
     std::function<void()> endClient;
     QString stateFolder;   // the client's own state folder: holds version.txt
     QString programFolder; // holds the client's and the updater's program files
+    QString historyFolder; // the save history; empty: the default in the user's data folder
 };
 
 } // namespace tollvex

@@ -20,7 +20,10 @@ static_assert(ThisReleaseVersion == RequiredDirectoryVersion,
 Status Form1::LoadServerDirectory()
 {
     const QString localCopy = m_state.TempDir + QStringLiteral("qzdata.txt");
-    RunFtpCommand(m_inet1, QStringLiteral("cd /privateftp/qzdata/"));
+    // From another folder the get could fetch some other qzdata.txt.
+    if (const Status entered = RunFtpCommand(m_inet1, QStringLiteral("cd /privateftp/qzdata/")); !entered)
+        return Error{QStringLiteral("The server directory qzdata.txt could not be read. %1")
+                         .arg(entered.error().message)};
     const Status download = RunFtpCommand(m_inet1, QStringLiteral("get qzdata.txt ") + localCopy);
 
     QFile file(localCopy);

@@ -127,6 +127,7 @@ void Form1::buildMenu()
     m_menuAbout = menuBar()->addAction(QStringLiteral("About"));
     m_menuAbout->setObjectName(QStringLiteral("menu_about(1)"));
     connect(m_menuAbout, &QAction::triggered, this, &Form1::onAboutClicked);
+    buildHistoryMenu();
 }
 
 void Form1::onAboutClicked()

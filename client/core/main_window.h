@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/history/history_restore.h"
+#include "client/history/save_recorder.h"
 #include "client/settings/server_settings.h"
 #include "client/settings/setting_keys.h"
 #include "client_services.h"
@@ -14,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QAction;
 
@@ -74,6 +77,12 @@ private:
     void onSettingsChannelState(int state);
     void onFolderLinkClicked();
     void onAboutClicked();
+    void buildHistoryMenu();
+    void onHistoryClicked();
+    bool changesAccepted();
+    RestoreConditions restoreConditions() const;
+    Status restoreFromHistory(const HistoryEntry& entry);
+    void showHistoryWarning();
     void RefreshServerState();
     void CheckServerOpen();
     void showState(const QString& text, const QColor& colour);
@@ -121,6 +130,10 @@ private:
     LinkLabel* m_label3 = nullptr;
     QLabel* m_label2 = nullptr;
     QAction* m_menuAbout = nullptr;
+    std::unique_ptr<HistoryStore> m_historyStore;
+    std::unique_ptr<SaveRecorder> m_recorder;
+    QMenu* m_menuHistory = nullptr;
+    QAction* m_showChanges = nullptr;
 };
 
 } // namespace tollvex

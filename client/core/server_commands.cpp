@@ -33,9 +33,16 @@ void Form1::onCommand1Clicked()
     const double wait = m_services.config.commandWaitSeconds;
 
     if (m_command1->text() == QLatin1String("Open Server")) {
+        if (!changesAccepted()) {
+            m_command1->setEnabled(true);
+            m_command2->setEnabled(true);
+            m_listQZ->setEnabled(true);
+            return;
+        }
         showState(QStringLiteral("Opening...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));
-        const Status saved = SaveServerSettings(m_inet2, *m_panel, m_loaded, m_keys, serverContext());
+        const Result<QStringList> saved =
+            SaveServerSettings(m_inet2, *m_panel, m_loaded, m_keys, serverContext());
         if (m_ended)
             return;
         if (!saved) {
@@ -45,9 +52,10 @@ void Form1::onCommand1Clicked()
                                     MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
         } else {
             const QComboBox* series = m_panel->controls().ListSerie;
-            RunFtpCommand(m_inet1,
-                          QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
-                              StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
+            const Status requested = RunFtpCommand(
+                m_inet1, QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
+                             StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
+            m_recorder->requestSent(requested);
             if (m_ended)
                 return;
             WaitSeconds(wait);
@@ -58,10 +66,21 @@ void Form1::onCommand1Clicked()
         m_command1->setEnabled(true);
         m_command2->setEnabled(true);
         RefreshServerState();
+        if (m_ended)
+            return;
+        showHistoryWarning();
+        // Told once the server is on its way, so that the box does not hold up the request.
+        if (saved && !saved.value().isEmpty()) {
+            m_services.boxes->show(
+                {QStringLiteral("Server QZ %1: %2").arg(n, saved.value().join(QLatin1Char(' '))),
+                 QStringLiteral("Caution"), MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok});
+        }
     } else if (m_command1->text() == QLatin1String("Close Server")) {
         showState(QStringLiteral("Closing...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));
-        RunFtpCommand(m_inet1, QStringLiteral("rename ") + OpenFlag(n) + QLatin1Char(' ') + CloseFlag(n));
+        // As for the open request: the refresh shows whether it was taken.
+        (void)RunFtpCommand(m_inet1,
+                            QStringLiteral("rename ") + OpenFlag(n) + QLatin1Char(' ') + CloseFlag(n));
         if (m_ended)
             return;
         WaitSeconds(wait);

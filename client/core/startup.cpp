@@ -16,6 +16,10 @@ namespace tollvex {
 
 namespace {
 
+// The directory, a flag, player.ini or core.ini is a few kilobytes; a download far beyond any
+// of them comes from a server that does not stop sending.
+constexpr qint64 ConfigurationFileLimit = 16 * 1024 * 1024;
+
 // Raised inside the sequence to stop it where it failed; caught only by startUp().
 struct StartUpFailure {
     QString description;
@@ -69,6 +73,8 @@ void Form1::startUpSequence()
     m_inet2.setTlsMode(config.tls);
     m_inet1.setCertificateTrust(&m_trust);
     m_inet2.setCertificateTrust(&m_trust);
+    m_inet1.setDownloadLimit(ConfigurationFileLimit);
+    m_inet2.setDownloadLimit(ConfigurationFileLimit);
 
     m_inet1.setUrl(config.directory.host);
     m_inet1.setProtocol(FtpChannel::Protocol::Ftp);

@@ -33,7 +33,8 @@ void Form1::showState(const QString& text, const QColor& colour)
 ServerContext Form1::serverContext() const
 {
     const ServerEntry& entry = m_directory[static_cast<std::size_t>(m_state.CurrentSlot)];
-    return {m_state.CurrentServerNumber, m_state.TempDir, entry.maxPlayersPrivate, entry.maxPlayersPublic};
+    return {m_state.CurrentServerNumber, m_state.TempDir, entry.maxPlayersPrivate, entry.maxPlayersPublic,
+            m_recorder.get()};
 }
 
 void Form1::onSettingsChannelState(int state)

@@ -45,6 +45,35 @@ Error valueError(const ServerContext& server, int slot, const SettingKeys& keys,
                      .arg(serverName(server), file, shown, KeyNameForMessages(keys[slot].text), expected)};
 }
 
+// Makes `folder` the settings channel's current folder before `what` is read from it. A folder
+// that cannot be opened ends the load: read from the folder the channel was in before, the
+// files would be another folder's.
+Status enter(FtpChannel& channel, const QString& folder, const QString& what, const ServerContext& server)
+{
+    const Status entered = RunFtpCommand(channel, QStringLiteral("cd ") + folder);
+    if (entered)
+        return {};
+    return Error{QStringLiteral("%1: %2 could not be read from the game host. %3")
+                     .arg(serverName(server), what, entered.error().message)};
+}
+
+// Puts back an old file that an interrupted save left aside in the current folder, and
+// removes what such a save left over, before the folder's files are read; a file put back is
+// told once, when it happens.
+Status tidy(FtpChannel& channel, const QString& what, const ServerContext& server, MessageBoxes& boxes)
+{
+    const Status tidied = RunFtpCommand(channel, QStringLiteral("tidy"));
+    if (!tidied) {
+        return Error{QStringLiteral("%1: %2 could not be read from the game host. %3")
+                         .arg(serverName(server), what, tidied.error().message)};
+    }
+    if (const QString notice = channel.lastNotice(); !notice.isEmpty()) {
+        boxes.show({serverName(server) + QStringLiteral(": ") + notice, QStringLiteral("Caution"),
+                    MessageBoxes::Icon::Warning, MessageBoxes::Buttons::Ok});
+    }
+    return {};
+}
+
 // Downloads one file into the scratch folder. A copy left by an earlier run is deleted
 // first, so only this download can make the copy exist. A download that left no copy ends
 // the load at once: the steps behind it would wait on the same broken site, a time-out each,
@@ -147,13 +176,20 @@ Status showValues(SettingsPanel& panel, LoadedSettings& loaded, const SettingKey
 
 } // namespace
 
-void BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
-                          ListingState& listing)
+Status BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
+                            ListingState& listing, const ServerContext& server)
 {
-    RunFtpCommand(settingsChannel, QStringLiteral("cd /series/"));
+    const QString what = QStringLiteral("the series folders");
+    if (Status s = enter(settingsChannel, QStringLiteral("/series/"), what, server); !s)
+        return s;
     listing.ListingCapture = true;
-    RunFtpCommand(settingsChannel, QStringLiteral("dir"));
+    const Status listed = RunFtpCommand(settingsChannel, QStringLiteral("dir"));
     listing.ListingCapture = false;
+    // A listing that did not arrive would leave the series of the server shown before.
+    if (!listed) {
+        return Error{QStringLiteral("%1: %2 could not be read from the game host. %3")
+                         .arg(serverName(server), what, listed.error().message)};
+    }
 
     QComboBox* list = panel.controls().ListSerie;
     list->clear();
@@ -163,6 +199,7 @@ void BuildSeriesCatalogue(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
         loaded.SeriesCodes.append(entry.code);
     }
     list->setCurrentIndex(-1);
+    return {};
 }
 
 Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, LoadedSettings& loaded,
@@ -187,11 +224,20 @@ Status LoadServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel, Loa
         return error;
     };
 
-    RunFtpCommand(settingsChannel, QStringLiteral("cd /"));
+    if (Status s = enter(settingsChannel, QStringLiteral("/"), QStringLiteral("core.ini"), server); !s)
+        return failed(s.error());
+    if (Status s = tidy(settingsChannel, QStringLiteral("core.ini"), server, boxes); !s)
+        return failed(s.error());
     if (Status s = fetch(settingsChannel, QStringLiteral("core.ini"), coreCopy, server); !s)
         return failed(s.error());
-    BuildSeriesCatalogue(settingsChannel, panel, loaded, listing);
-    RunFtpCommand(settingsChannel, QStringLiteral("cd /players/__brellick") + server.number);
+    if (Status s = BuildSeriesCatalogue(settingsChannel, panel, loaded, listing, server); !s)
+        return failed(s.error());
+    if (Status s = enter(settingsChannel, QStringLiteral("/players/__brellick") + server.number,
+                         QStringLiteral("player.ini"), server);
+        !s)
+        return failed(s.error());
+    if (Status s = tidy(settingsChannel, QStringLiteral("player.ini"), server, boxes); !s)
+        return failed(s.error());
     if (Status s = fetch(settingsChannel, QStringLiteral("player.ini"), playerCopy, server); !s)
         return failed(s.error());
     if (Status s = fetch(settingsChannel, QStringLiteral("invite.txt"), inviteCopy, server); !s)

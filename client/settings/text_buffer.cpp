@@ -92,6 +92,13 @@ void TextBuffer::Clear()
     m_selectionLength = 0;
 }
 
+TextBuffer TextBuffer::FromFileBytes(QByteArrayView bytes)
+{
+    TextBuffer buffer;
+    buffer.m_text = TextFromFileBytes(bytes);
+    return buffer;
+}
+
 Status TextBuffer::LoadFile(const QString& path)
 {
     Result<QByteArray> bytes = readFileBytes(path);

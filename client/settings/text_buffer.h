@@ -25,6 +25,9 @@ class TextBuffer {
 public:
     void Clear();
 
+    // A buffer holding these bytes, as LoadFile would hold them from a file.
+    static TextBuffer FromFileBytes(QByteArrayView bytes);
+
     // Replaces the text with the file's bytes. On failure the text stays as it was and the error
     // names the file.
     Status LoadFile(const QString& path);
@@ -65,6 +68,9 @@ public:
 
     // Keeps the file's bytes. On failure nothing changes and the error names the file.
     Status load(const QString& path);
+
+    // The bytes as loaded.
+    const QByteArray& loadedBytes() const { return m_loadedBytes; }
 
     // What the editor is given: the loaded text with every line end as "\n".
     QString displayText() const { return m_displayText; }

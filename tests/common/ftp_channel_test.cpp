@@ -1,4 +1,5 @@
 #include "common/ftp_channel.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_ftp_server.h"
 
 #include <QCoreApplication>
@@ -16,21 +17,9 @@
 namespace tollvex {
 namespace {
 
+using testing::ReadFile;
 using testing::TestFtpServer;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
+using testing::WriteFile;
 
 QStringList filesIn(const QString& folder)
 {
@@ -89,19 +78,19 @@ protected:
 
 TEST_F(FtpChannelTest, GetPutAndRenameRoundTrip)
 {
-    writeFile(homeFile(QStringLiteral("players/__brellick3/player.ini")), "name=Old\r\n");
+    WriteFile(homeFile(QStringLiteral("players/__brellick3/player.ini")), "name=Old\r\n");
     start();
     QSignalSpy states(&channel, &FtpChannel::StateChanged);
 
     ASSERT_TRUE(run(QStringLiteral("cd /players/__brellick3")));
     ASSERT_TRUE(run(QStringLiteral("get player.ini ") + localFile(QStringLiteral("player.tmp"))));
-    EXPECT_EQ(readFile(localFile(QStringLiteral("player.tmp"))), "name=Old\r\n");
+    EXPECT_EQ(ReadFile(localFile(QStringLiteral("player.tmp"))), "name=Old\r\n");
 
-    writeFile(localFile(QStringLiteral("player.tmp")), "name=New\r\n");
+    WriteFile(localFile(QStringLiteral("player.tmp")), "name=New\r\n");
     // The client's own text ends in a blank.
     ASSERT_TRUE(run(QStringLiteral("put ") + localFile(QStringLiteral("player.tmp")) +
                     QStringLiteral(" player.ini ")));
-    EXPECT_EQ(readFile(homeFile(QStringLiteral("players/__brellick3/player.ini"))), "name=New\r\n");
+    EXPECT_EQ(ReadFile(homeFile(QStringLiteral("players/__brellick3/player.ini"))), "name=New\r\n");
 
     ASSERT_TRUE(run(QStringLiteral("rename player.ini player.bak")));
     EXPECT_EQ(filesIn(homeFile(QStringLiteral("players/__brellick3"))),
@@ -117,28 +106,28 @@ TEST_F(FtpChannelTest, GetPutAndRenameRoundTrip)
 
 TEST_F(FtpChannelTest, WorksAgainstASlowServer)
 {
-    writeFile(homeFile(QStringLiteral("core.ini")), "old");
+    WriteFile(homeFile(QStringLiteral("core.ini")), "old");
     ASSERT_TRUE(QDir().mkpath(homeFile(QStringLiteral("series/cup"))));
     server.setReplyDelayMs(30);
     start();
     ASSERT_TRUE(run(QStringLiteral("cd /")));
     ASSERT_TRUE(run(QStringLiteral("get core.ini ") + localFile(QStringLiteral("core.tmp"))));
-    writeFile(localFile(QStringLiteral("core.tmp")), "new");
+    WriteFile(localFile(QStringLiteral("core.tmp")), "new");
     ASSERT_TRUE(
         run(QStringLiteral("put ") + localFile(QStringLiteral("core.tmp")) + QStringLiteral(" core.ini ")));
     ASSERT_TRUE(run(QStringLiteral("cd /series/")));
     ASSERT_TRUE(run(QStringLiteral("dir")));
     EXPECT_EQ(channel.GetChunk(1024), QStringLiteral("cup/\r\n"));
     ASSERT_TRUE(run(QStringLiteral("close")));
-    EXPECT_EQ(readFile(homeFile(QStringLiteral("core.ini"))), "new");
+    EXPECT_EQ(ReadFile(homeFile(QStringLiteral("core.ini"))), "new");
     EXPECT_EQ(channel.counters().commandsSent, static_cast<std::uint64_t>(server.commandLog().size()));
 }
 
 TEST_F(FtpChannelTest, CdWorksLikeAnFtpSession)
 {
-    writeFile(homeFile(QStringLiteral("top.txt")), "top");
-    writeFile(homeFile(QStringLiteral("a/b/deep.txt")), "deep");
-    writeFile(homeFile(QStringLiteral("a/mid.txt")), "mid");
+    WriteFile(homeFile(QStringLiteral("top.txt")), "top");
+    WriteFile(homeFile(QStringLiteral("a/b/deep.txt")), "deep");
+    WriteFile(homeFile(QStringLiteral("a/mid.txt")), "mid");
     start();
 
     // Bare names with no cd address the login folder.
@@ -166,7 +155,7 @@ TEST_F(FtpChannelTest, CdWorksLikeAnFtpSession)
 
     const QByteArray expected[] = {"top", "deep", "mid", "mid", "deep", "top"};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(readFile(localFile(QString::number(i + 1))), expected[i]) << i + 1;
+        EXPECT_EQ(ReadFile(localFile(QString::number(i + 1))), expected[i]) << i + 1;
 }
 
 TEST_F(FtpChannelTest, GetOfAMissingFileLeavesNothing)
@@ -188,8 +177,8 @@ TEST_F(FtpChannelTest, GetOfAMissingFileLeavesNothing)
 
 TEST_F(FtpChannelTest, ReusedConnectionGetCostsTwoCommands)
 {
-    writeFile(homeFile(QStringLiteral("privateftp/qzdata/qzdata.txt")), "directory");
-    writeFile(homeFile(QStringLiteral("privateftp/qzdata/updater.exe")), "program");
+    WriteFile(homeFile(QStringLiteral("privateftp/qzdata/qzdata.txt")), "directory");
+    WriteFile(homeFile(QStringLiteral("privateftp/qzdata/updater.exe")), "program");
     start();
     ASSERT_TRUE(run(QStringLiteral("cd /privateftp/qzdata/")));
     ASSERT_TRUE(run(QStringLiteral("get qzdata.txt ") + localFile(QStringLiteral("qzdata.txt"))));
@@ -219,8 +208,8 @@ TEST_P(FtpListingTest, DirDeliversFoldersWithSlashAndFilesBare)
     for (const char* folder :
          {"series/cup", "series/GNS", "series/rdgtp", "series/aero.88", "series/my series"})
         ASSERT_TRUE(QDir().mkpath(homeFile(QString::fromLatin1(folder))));
-    writeFile(homeFile(QStringLiteral("series/readme.txt")), "x");
-    writeFile(homeFile(QStringLiteral("series/cup/inner.txt")), "x");
+    WriteFile(homeFile(QStringLiteral("series/readme.txt")), "x");
+    WriteFile(homeFile(QStringLiteral("series/cup/inner.txt")), "x");
     if (!withMlsd)
         server.disableCommand(QStringLiteral("MLSD"));
     start();
@@ -266,7 +255,7 @@ TEST_F(FtpChannelTest, GetChunkReadsOnInPieces)
     EXPECT_EQ(channel.GetChunk(100), QStringLiteral("ly/\r\n"));
     EXPECT_EQ(channel.GetChunk(100), QString());
     // Any later operation replaces the data: a get delivers none.
-    writeFile(homeFile(QStringLiteral("f")), "x");
+    WriteFile(homeFile(QStringLiteral("f")), "x");
     ASSERT_TRUE(run(QStringLiteral("get f ") + localFile(QStringLiteral("f"))));
     EXPECT_EQ(channel.GetChunk(100), QString());
 }
@@ -294,15 +283,15 @@ TEST_F(FtpChannelTest, UnknownOperationsAndBadUrlsFailWithoutContactingTheServer
 TEST_F(FtpChannelTest, AccountComesFromTheUrlOrFromLaterSettings)
 {
     QTemporaryDir publicHome;
-    writeFile(publicHome.filePath(QStringLiteral("who.txt")), "anonymous");
-    writeFile(homeFile(QStringLiteral("who.txt")), "alice");
+    WriteFile(publicHome.filePath(QStringLiteral("who.txt")), "anonymous");
+    WriteFile(homeFile(QStringLiteral("who.txt")), "alice");
     server.addAnonymous(publicHome.path());
     start();
 
     // No account in the URL: anonymous.
     channel.setUrl(server.url());
     ASSERT_TRUE(run(QStringLiteral("get who.txt ") + localFile(QStringLiteral("1"))));
-    EXPECT_EQ(readFile(localFile(QStringLiteral("1"))), "anonymous");
+    EXPECT_EQ(ReadFile(localFile(QStringLiteral("1"))), "anonymous");
 
     // The start-up order: bare host, then port, user and password.
     channel.setUrl(server.host());
@@ -312,13 +301,13 @@ TEST_F(FtpChannelTest, AccountComesFromTheUrlOrFromLaterSettings)
     channel.setUserName(QStringLiteral("alice"));
     channel.setPassword(QStringLiteral("p@ss:w0rd"));
     ASSERT_TRUE(run(QStringLiteral("get who.txt ") + localFile(QStringLiteral("2"))));
-    EXPECT_EQ(readFile(localFile(QStringLiteral("2"))), "alice");
+    EXPECT_EQ(ReadFile(localFile(QStringLiteral("2"))), "alice");
     EXPECT_EQ(channel.url(), QStringLiteral("ftp://alice@127.0.0.1:%1/").arg(server.port()));
 
     // A later URL without an account drops the account set before it.
     channel.setUrl(server.url());
     ASSERT_TRUE(run(QStringLiteral("get who.txt ") + localFile(QStringLiteral("3"))));
-    EXPECT_EQ(readFile(localFile(QStringLiteral("3"))), "anonymous");
+    EXPECT_EQ(ReadFile(localFile(QStringLiteral("3"))), "anonymous");
 
     channel.setUrl(server.url(QStringLiteral("alice"), QStringLiteral("wrong")));
     const Status refused =
@@ -335,8 +324,8 @@ TEST_F(FtpChannelTest, NewUrlMovesLaterOperationsToTheNewSite)
     TestFtpServer other;
     other.addAccount(QStringLiteral("bob"), QStringLiteral("pw"), otherHome.path());
     ASSERT_TRUE(other.start()) << other.errorText().toStdString();
-    writeFile(homeFile(QStringLiteral("f.txt")), "first site");
-    writeFile(otherHome.filePath(QStringLiteral("sub/f.txt")), "second site");
+    WriteFile(homeFile(QStringLiteral("f.txt")), "first site");
+    WriteFile(otherHome.filePath(QStringLiteral("sub/f.txt")), "second site");
     start();
 
     ASSERT_TRUE(run(QStringLiteral("get f.txt ") + localFile(QStringLiteral("1"))));
@@ -344,8 +333,8 @@ TEST_F(FtpChannelTest, NewUrlMovesLaterOperationsToTheNewSite)
     EXPECT_EQ(channel.currentFolder(), QString());
     ASSERT_TRUE(run(QStringLiteral("cd sub")));
     ASSERT_TRUE(run(QStringLiteral("get f.txt ") + localFile(QStringLiteral("2"))));
-    EXPECT_EQ(readFile(localFile(QStringLiteral("1"))), "first site");
-    EXPECT_EQ(readFile(localFile(QStringLiteral("2"))), "second site");
+    EXPECT_EQ(ReadFile(localFile(QStringLiteral("1"))), "first site");
+    EXPECT_EQ(ReadFile(localFile(QStringLiteral("2"))), "second site");
     // One control connection per channel: the first site's is closed once the second is used.
     EXPECT_EQ(server.commandLog().last(), QStringLiteral("QUIT"));
     EXPECT_EQ(channel.counters().connectionsOpened, 2u);
@@ -353,7 +342,7 @@ TEST_F(FtpChannelTest, NewUrlMovesLaterOperationsToTheNewSite)
 
 TEST_F(FtpChannelTest, WithoutReuseEveryOperationLogsInAnew)
 {
-    writeFile(homeFile(QStringLiteral("a/f.txt")), "x");
+    WriteFile(homeFile(QStringLiteral("a/f.txt")), "x");
     start();
     channel.setReuseConnections(false);
     ASSERT_TRUE(run(QStringLiteral("cd a")));
@@ -363,7 +352,7 @@ TEST_F(FtpChannelTest, WithoutReuseEveryOperationLogsInAnew)
     EXPECT_EQ(log.filter(QStringLiteral("USER alice")).size(), 3);
     EXPECT_EQ(log.filter(QStringLiteral("QUIT")).size(), 3);
     EXPECT_EQ(log.last(), QStringLiteral("QUIT"));
-    EXPECT_EQ(readFile(localFile(QStringLiteral("f.txt"))), "x");
+    EXPECT_EQ(ReadFile(localFile(QStringLiteral("f.txt"))), "x");
     EXPECT_EQ(channel.counters().connectionsOpened, 3u);
     EXPECT_EQ(channel.counters().transfers, 1u);
     EXPECT_EQ(channel.counters().commandsSent, static_cast<std::uint64_t>(log.size()));
@@ -371,7 +360,7 @@ TEST_F(FtpChannelTest, WithoutReuseEveryOperationLogsInAnew)
 
 TEST_F(FtpChannelTest, CloseEndsTheConnectionAndTheNextOperationLogsInAgain)
 {
-    writeFile(homeFile(QStringLiteral("a/f.txt")), "x");
+    WriteFile(homeFile(QStringLiteral("a/f.txt")), "x");
     start();
     ASSERT_TRUE(run(QStringLiteral("cd a")));
     ASSERT_TRUE(run(QStringLiteral("close")));
@@ -384,12 +373,12 @@ TEST_F(FtpChannelTest, CloseEndsTheConnectionAndTheNextOperationLogsInAgain)
 TEST_F(FtpChannelTest, PutKeepsTheOldFileWhenTheServerRefusesTheUpload)
 {
     QTemporaryDir readOnlyHome;
-    writeFile(readOnlyHome.filePath(QStringLiteral("core.ini")), "old");
+    WriteFile(readOnlyHome.filePath(QStringLiteral("core.ini")), "old");
     server.addAccount(QStringLiteral("reader"), QStringLiteral("pw"), readOnlyHome.path(),
                       QStringLiteral("elr"));
     start();
     channel.setUrl(server.url(QStringLiteral("reader"), QStringLiteral("pw")));
-    writeFile(localFile(QStringLiteral("core.tmp")), "new");
+    WriteFile(localFile(QStringLiteral("core.tmp")), "new");
 
     const Status status =
         RunFtpCommand(channel, QStringLiteral("put ") + localFile(QStringLiteral("core.tmp")) +
@@ -397,7 +386,7 @@ TEST_F(FtpChannelTest, PutKeepsTheOldFileWhenTheServerRefusesTheUpload)
     ASSERT_FALSE(status);
     EXPECT_TRUE(status.error().message.startsWith(QStringLiteral("Uploading core.ini to 127.0.0.1")))
         << status.error().message.toStdString();
-    EXPECT_EQ(readFile(readOnlyHome.filePath(QStringLiteral("core.ini"))), "old");
+    EXPECT_EQ(ReadFile(readOnlyHome.filePath(QStringLiteral("core.ini"))), "old");
     EXPECT_EQ(filesIn(readOnlyHome.path()), QStringList{QStringLiteral("core.ini")});
 
     const Status missing =
@@ -409,23 +398,23 @@ TEST_F(FtpChannelTest, PutKeepsTheOldFileWhenTheServerRefusesTheUpload)
 
 TEST_F(FtpChannelTest, PutStepsTheOldFileAsideWhereTheServerWillNotRenameOntoIt)
 {
-    writeFile(homeFile(QStringLiteral("player.ini")), "old");
+    WriteFile(homeFile(QStringLiteral("player.ini")), "old");
     server.setNoRenameOverwrite(true);
     start();
-    writeFile(localFile(QStringLiteral("player.tmp")), "new");
+    WriteFile(localFile(QStringLiteral("player.tmp")), "new");
     const QString put =
         QStringLiteral("put ") + localFile(QStringLiteral("player.tmp")) + QStringLiteral(" player.ini");
 
     ASSERT_TRUE(run(put));
-    EXPECT_EQ(readFile(homeFile(QStringLiteral("player.ini"))), "new");
+    EXPECT_EQ(ReadFile(homeFile(QStringLiteral("player.ini"))), "new");
     EXPECT_EQ(filesIn(home.path()), QStringList{QStringLiteral("player.ini")});
     EXPECT_EQ(server.commandLog().filter(QStringLiteral("RNTO player.ini.tollvex-old")).size(), 1);
 
     // Learnt: the next upload steps aside at once instead of trying the refused rename again.
-    writeFile(localFile(QStringLiteral("player.tmp")), "newer");
+    WriteFile(localFile(QStringLiteral("player.tmp")), "newer");
     server.clearCommandLog();
     ASSERT_TRUE(run(put));
-    EXPECT_EQ(readFile(homeFile(QStringLiteral("player.ini"))), "newer");
+    EXPECT_EQ(ReadFile(homeFile(QStringLiteral("player.ini"))), "newer");
     EXPECT_EQ(
         server.commandLog(),
         (QStringList{QStringLiteral("EPSV"), QStringLiteral("STOR player.ini.tollvex-upload"),
@@ -459,7 +448,7 @@ TEST_F(FtpChannelTest, SilentServerEndsTheWaitAsAFailure)
 
 TEST_F(FtpChannelTest, StalledDownloadEndsAsAFailure)
 {
-    writeFile(homeFile(QStringLiteral("big.bin")), bigContent(100000));
+    WriteFile(homeFile(QStringLiteral("big.bin")), bigContent(100000));
     server.setStallDownloads(true);
     start();
     channel.setRequestTimeout(1);
@@ -471,10 +460,10 @@ TEST_F(FtpChannelTest, StalledDownloadEndsAsAFailure)
 
 TEST_F(FtpChannelTest, ServerKilledDuringAGetLeavesNoLocalFile)
 {
-    writeFile(homeFile(QStringLiteral("big.bin")), bigContent(4 * 1024 * 1024));
+    WriteFile(homeFile(QStringLiteral("big.bin")), bigContent(4 * 1024 * 1024));
     server.setThrottleBytesPerSecond(256 * 1024);
     start();
-    writeFile(localFile(QStringLiteral("keep.txt")), "unrelated");
+    WriteFile(localFile(QStringLiteral("keep.txt")), "unrelated");
 
     ASSERT_TRUE(channel.Execute(QStringLiteral("get big.bin ") + localFile(QStringLiteral("big.bin"))));
     waitUntil([&] { return channel.counters().bytesReceived > 0 || !channel.StillExecuting(); });
@@ -488,10 +477,10 @@ TEST_F(FtpChannelTest, ServerKilledDuringAGetLeavesNoLocalFile)
 
 TEST_F(FtpChannelTest, ServerKilledDuringAPutLeavesTheOldRemoteFile)
 {
-    writeFile(homeFile(QStringLiteral("core.ini")), "old text");
+    WriteFile(homeFile(QStringLiteral("core.ini")), "old text");
     server.setThrottleBytesPerSecond(256 * 1024);
     start();
-    writeFile(localFile(QStringLiteral("core.tmp")), bigContent(4 * 1024 * 1024));
+    WriteFile(localFile(QStringLiteral("core.tmp")), bigContent(4 * 1024 * 1024));
 
     ASSERT_TRUE(channel.Execute(QStringLiteral("put ") + localFile(QStringLiteral("core.tmp")) +
                                 QStringLiteral(" core.ini ")));
@@ -503,25 +492,25 @@ TEST_F(FtpChannelTest, ServerKilledDuringAPutLeavesTheOldRemoteFile)
     waitUntil([&] { return !channel.StillExecuting(); });
 
     EXPECT_FALSE(channel.lastResult());
-    EXPECT_EQ(readFile(homeFile(QStringLiteral("core.ini"))), "old text");
+    EXPECT_EQ(ReadFile(homeFile(QStringLiteral("core.ini"))), "old text");
 }
 
 TEST_F(FtpChannelTest, ReconnectsAfterTheServerDroppedAnIdleConnection)
 {
-    writeFile(homeFile(QStringLiteral("f.txt")), "x");
+    WriteFile(homeFile(QStringLiteral("f.txt")), "x");
     server.setIdleTimeoutSeconds(1);
     start();
     ASSERT_TRUE(run(QStringLiteral("get f.txt ") + localFile(QStringLiteral("1"))));
     // Well past the server's idle limit, so it has said "421" and closed the connection.
     QTest::qWait(3000);
     ASSERT_TRUE(run(QStringLiteral("get f.txt ") + localFile(QStringLiteral("2"))));
-    EXPECT_EQ(readFile(localFile(QStringLiteral("2"))), "x");
+    EXPECT_EQ(ReadFile(localFile(QStringLiteral("2"))), "x");
     EXPECT_EQ(channel.counters().connectionsOpened, 2u);
 }
 
 TEST_F(FtpChannelTest, TimersFireWhileATransferRuns)
 {
-    writeFile(homeFile(QStringLiteral("big.bin")), bigContent(512 * 1024));
+    WriteFile(homeFile(QStringLiteral("big.bin")), bigContent(512 * 1024));
     server.setThrottleBytesPerSecond(256 * 1024);
     start();
     int ticksDuringTransfer = 0;
@@ -538,7 +527,7 @@ TEST_F(FtpChannelTest, TimersFireWhileATransferRuns)
 
 TEST_F(FtpChannelTest, RequiredTlsRefusesAPlainServer)
 {
-    writeFile(homeFile(QStringLiteral("f.txt")), "x");
+    WriteFile(homeFile(QStringLiteral("f.txt")), "x");
     start();
     channel.setTlsMode(TlsMode::Require);
     const Status status =

@@ -68,6 +68,10 @@ QString ClientHarness::programFolder() const
 {
     return m_root.filePath(QStringLiteral("programs"));
 }
+QString ClientHarness::historyFolder() const
+{
+    return m_root.filePath(QStringLiteral("history"));
+}
 
 QByteArray ClientHarness::fixture(const QString& name)
 {
@@ -178,6 +182,7 @@ bool ClientHarness::startClient()
     };
     services.stateFolder = stateFolder();
     services.programFolder = programFolder();
+    services.historyFolder = historyFolder();
     if (adjustServices)
         adjustServices(services);
     m_window = std::make_unique<Form1>(services);

@@ -79,6 +79,7 @@ public:
     QString clientScratchFolder() const;
     QString stateFolder() const;
     QString programFolder() const;
+    QString historyFolder() const;
 
     struct Started {
         QString program;

@@ -3,8 +3,8 @@
 #include "client/settings/settings_panel.h"
 #include "common/release_signature.h"
 #include "platform/program_launcher.h"
-#include "tests/support/release_support.h"
 #include "platform/scratch_folder.h"
+#include "tests/support/release_support.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,11 +2,12 @@
 // or once, warned when it changes, and never a password sent before the answer.
 #include "fault_support.h"
 
+#include "tests/support/release_support.h"
 #include "tests/support/test_certificates.h"
 #include "updater/update_run.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -154,7 +155,7 @@ TEST_F(CertificateRoad, ACancelledCertificateForAServerShowsErrorUntilTrusted)
     EXPECT_TRUE(h.boxes().shown[0].text.contains(QStringLiteral("not trusted"))) << Shown(h.boxes().shown);
     EXPECT_TRUE(NoSecretShown(h.boxes().shown, HarnessSecrets()));
     EXPECT_EQ(logins(control), QStringList{});
-    EXPECT_EQ(FilesIn(h.scratchFolder()), QStringList{});
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
 
     h.certificates().answers = {TrustAnswer::Once};
     ASSERT_TRUE(PressWithoutDialog(h.window(), Qt::Key_Up));
@@ -169,12 +170,14 @@ TEST_F(CertificateRoad, ACancelledCertificateForAServerShowsErrorUntilTrusted)
 TEST_F(CertificateRoad, TheUpdaterTakesOnlyCertificatesTrustedBeforehand)
 {
     const QByteArray oldClient = "#!/bin/sh\n# in use\n";
-    const QByteArray newClient = "#!/bin/sh\n# new\n";
+    const QByteArray newClient = StandInProgram(QStringLiteral("new client"));
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("privateftp/qzcustomer"));
-    ClientHarness::writeFile(folder + QStringLiteral("/Tollvex_Client.exe"), newClient);
-    ClientHarness::writeFile(folder + QStringLiteral("/Tollvex_Client.exe.sha256"),
-                             QCryptographicHash::hash(newClient, QCryptographicHash::Sha256).toHex() + "\n");
+    const ReleaseKey key;
+    ASSERT_TRUE(key.ok()) << key.error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString failed = PublishRelease(folder, newClient, {QStringLiteral("Tollvex_Client.exe")}, key);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     TestFtpServer download;
     download.addAccount(QStringLiteral("qzcustomer"), QStringLiteral("d-pass"), home.path(),
                         QStringLiteral("elr"));
@@ -200,6 +203,7 @@ TEST_F(CertificateRoad, TheUpdaterTakesOnlyCertificatesTrustedBeforehand)
         config.tls = TlsMode::Try;
         config.transferTimeoutSeconds = 10;
         config.userSettingsFile = install.filePath(QStringLiteral("user-settings.ini"));
+        config.updatePublicKey = key.publicKey();
         if (c.pinnedInSettingsFile)
             config.pinned = {{site(download), pin}};
         if (c.trustedInClient) {

@@ -251,6 +251,12 @@ std::vector<GameFileInput> GameFileInputs()
         {"player_ten_megabytes_before_the_keys", "player.ini",
          [tenMegabytesOfComments](const QByteArray& p) { return tenMegabytesOfComments + p; },
          AdminAndPlayersSaved},
+        // Far beyond any configuration file: refused rather than read without end.
+        {"player_beyond_sixteen_mebibytes", "player.ini",
+         [tenMegabytesOfComments](const QByteArray& p) {
+             return tenMegabytesOfComments + tenMegabytesOfComments + p;
+         },
+         nullptr},
         {"player_line_ends_lf", "player.ini",
          [](const QByteArray& p) { return QByteArray(p).replace("\r\n", "\n"); }, AdminAndPlayersSaved},
         {"player_check_box_holding_a_nul", "player.ini",

@@ -81,8 +81,9 @@ TEST_P(OddReplies, EndAsAFailureThatChangesNothing)
     channel.setTlsMode(TlsMode::Off);
     channel.setRequestTimeout(row.keepsWaiting ? 2 : 20);
     channel.setUrl(odd.url(QStringLiteral("user"), Password));
-    if (op == QLatin1String("dir"))
-        RunFtpCommand(channel, QStringLiteral("cd folder"));
+    if (op == QLatin1String("dir")) {
+        ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd folder")).ok());
+    }
     const Status outcome = RunFtpCommand(channel, operationText(op));
 
     if (row.fails) {
@@ -102,8 +103,9 @@ TEST_P(OddReplies, EndAsAFailureThatChangesNothing)
     odd.kill();
     channel.setRequestTimeout(20);
     channel.setUrl(sound.url(QStringLiteral("user"), Password));
-    if (op == QLatin1String("dir"))
-        RunFtpCommand(channel, QStringLiteral("cd /folder"));
+    if (op == QLatin1String("dir")) {
+        ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd /folder")).ok());
+    }
     const Status again = RunFtpCommand(channel, operationText(op));
     EXPECT_TRUE(again) << again.error().message.toStdString();
 }
@@ -148,8 +150,9 @@ const ReplyFault OddReplyRows[] = {
     {"stor_disk_full", "put", Reply("STOR", QStringLiteral("552 Exceeded storage allocation."))},
     {"stor_done_before_it_began", "put", Reply("STOR", QStringLiteral("226 Transfer complete.")), true, true},
     {"stor_code_out_of_range", "put", Reply("STOR", QStringLiteral("999 Eh?"))},
-    {"rnfr_refused", "put", Reply("RNFR", QStringLiteral("550 Not allowed."))},
-    {"rnto_refused", "put", Reply("RNTO", QStringLiteral("553 Name not allowed."))},
+    // Renames refused for good: the file is written in place instead, and its size checked.
+    {"rnfr_refused", "put", Reply("RNFR", QStringLiteral("550 Not allowed.")), false},
+    {"rnto_refused", "put", Reply("RNTO", QStringLiteral("553 Name not allowed.")), false},
     {"mlsd_unknown_then_list", "dir", Reply("MLSD", QStringLiteral("500 Unknown command.")), false},
     {"mlsd_answered_out_of_turn", "dir", Reply("MLSD", QStringLiteral("200 Fine.")), false},
     {"listing_done_before_it_began", "dir",

@@ -147,6 +147,7 @@ enum class Role { ControlSite, GameHost };
 struct ReadFault {
     Role role;
     SiteFault fault;
+    QString named = QStringLiteral("core.ini"); // game host: what the message names as not read
 };
 
 std::vector<ReadFault> ReadFaults()
@@ -170,6 +171,14 @@ std::vector<ReadFault> ReadFaults()
                                          s.crashOn(QStringLiteral("MLSD"));
                                          s.crashOn(QStringLiteral("LIST"));
                                      }}});
+    // A file that arrives shorter than the server announced is not taken for the whole file.
+    rows.push_back({Role::GameHost, {"core_ini_shorter_than_announced", Reach::Serving, [](TestFtpServer& s) {
+                                         s.announceSizes(10, QStringLiteral("core.ini"));
+                                     }}});
+    rows.push_back({Role::GameHost,
+                    {"series_listing_without_end", Reach::Serving,
+                     [](TestFtpServer& s) { s.setEndlessListing(QStringLiteral("/series")); }},
+                    QStringLiteral("the series folders")});
     return rows;
 }
 
@@ -212,10 +221,8 @@ TEST_P(ReadFaultWhilePicking, ShowsErrorLocksThePanelKeepsRunningAndChangesNothi
     if (control) {
         EXPECT_EQ(shown.text, QStringLiteral("Problem with server\r\nRetry or contact the admin"));
     } else {
-        const QString file = QString::fromLatin1(
-            row.fault.name == std::string("killed_in_the_listing") ? "player.ini" : "core.ini");
         EXPECT_TRUE(shown.text.contains(QStringLiteral("Server QZ 12"))) << shown.text.toStdString();
-        EXPECT_TRUE(shown.text.contains(file)) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(row.named)) << shown.text.toStdString();
     }
     EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Error!"));
     EXPECT_EQ(TextColour(m.Labelstatus), Red);
@@ -247,6 +254,9 @@ struct SaveFault {
     QString failedFile; // named in the message; empty when the save goes through
     QString leftover;   // an upload the killed server kept under its temporary name; empty: none
     bool serverSurvives;
+    QString named = {}; // more the message must name, e.g. the folder that failed
+    // A save that went through: what the one message shown after it says; empty: none shown.
+    QString notice = {};
 };
 
 void PrintTo(const SaveFault& row, std::ostream* os)
@@ -287,7 +297,12 @@ TEST_P(SaveFaultOnTheGameHost, EveryFileIsOldOrSavedAndNothingIsAskedOfAHostThat
         expected = expected.withAnyContent(row.leftover);
     EXPECT_EQ(SiteFiles::of(h.gameHost(N)).differencesFrom(expected), QStringList{});
     if (row.failedFile.isEmpty()) {
-        EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
+        if (row.notice.isEmpty()) {
+            EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
+        } else {
+            ASSERT_EQ(h.boxes().shown.size(), 1) << Shown(h.boxes().shown);
+            EXPECT_TRUE(h.boxes().shown[0].text.contains(row.notice)) << Shown(h.boxes().shown);
+        }
         EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
         EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Open"));
     } else {
@@ -297,6 +312,7 @@ TEST_P(SaveFaultOnTheGameHost, EveryFileIsOldOrSavedAndNothingIsAskedOfAHostThat
         EXPECT_TRUE(shown.text.contains(row.failedFile)) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(QStringLiteral("did not reach the game host")))
             << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(row.named)) << shown.text.toStdString();
         EXPECT_EQ(emulator.requests(), QStringList{});
         EXPECT_EQ(SiteFiles::of(h.controlSite(N)).differencesFrom(controlSite), QStringList{});
         // The refresh behind the save shows the server as it is: closed, or unreachable.
@@ -323,10 +339,26 @@ const SaveFault SaveFaultRows[] = {
     {"disk_full_in_the_middle", StoreLimit(300), AllPerms, NoFile, Player, NoFile, true},
     {"disk_full", StoreLimit(0), AllPerms, NoFile, Player, NoFile, true},
     {"write_denied", AsItIs, QStringLiteral("elr"), NoFile, Player, NoFile, true},
-    {"rename_denied", AsItIs, QStringLiteral("elradmwMT"), NoFile, Player, NoFile, true},
+    // Written in place: the account may write but not rename.
+    {"rename_denied",
+     AsItIs,
+     QStringLiteral("elradmwMT"),
+     CoreIni,
+     NoFile,
+     NoFile,
+     true,
+     {},
+     QStringLiteral("does not allow renaming files")},
     {"stor_answered_out_of_turn", ReplyTo("STOR", "200 Command okay."), AllPerms, NoFile, Player, NoFile,
      true},
     {"rnto_code_out_of_range", ReplyTo("RNTO", "999 Who knows"), AllPerms, NoFile, Player, NoFile, true},
+    // Refused only once the uploads have begun, so the load before the save goes through.
+    {"top_folder_refused_before_core_ini",
+     [](TestFtpServer& s) {
+         s.refuse(QStringLiteral("CWD"), QStringLiteral("/"), QStringLiteral("550 Permission denied."),
+                  QStringLiteral("STOR"));
+     },
+     AllPerms, MuzzleTxt(N), CoreIni, NoFile, false, QStringLiteral("the folder / on")},
     {"slow_data_connections", [](TestFtpServer& s) { s.setThrottleBytesPerSecond(4000); }, AllPerms, CoreIni,
      NoFile, NoFile, true},
 };

@@ -45,16 +45,21 @@ The configuration is a JSON object:
                        commands still carried out, until a command matching
                        until ({user, command, argument}) arrives on another
                        connection; each rule holds once
+
+Faults around the files on a site (refuse, drop_after, endless_listing,
+announce_size, short_store) are described with their block below.
 """
 
 import collections
+import io
 import json
 import logging
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP, ThrottledDTPHandler
+from pyftpdlib.handlers import (BufferedIteratorProducer, DTPHandler, FileProducer, FTPHandler,
+                                PassiveDTP, ThrottledDTPHandler)
 from pyftpdlib.servers import FTPServer
 
 
@@ -389,6 +394,7 @@ def make_handler(config, folder):
 
     if config.get("hold_replies"):
         Handler = with_held_replies(Handler, config["hold_replies"])
+    Handler = with_remote_file_faults(config, Handler)
 
     if config.get("silent"):
         Handler.timeout = None
@@ -409,6 +415,133 @@ def make_handler(config, folder):
     Handler.banner = "Test server ready."
     Handler.auth_failed_timeout = 0.1  # a refused login answers at once
     return Handler
+
+
+# --- Remote file faults -----------------------------------------------------------------------
+# Options of the configuration for faults around the files on a site:
+#
+#   refuse            list of {command, argument, reply, after_command}: the command (with
+#                     exactly this argument, when given) is answered with `reply` (by default
+#                     "550 Refused by the test server.") and not carried out; with
+#                     after_command, only once a command of that word has arrived before
+#   drop_after        list of {command, argument}: the server process ends right after it has
+#                     carried out the command (exactly this argument, when given), as a link
+#                     that drops at that moment would end the session; a STOR has by then
+#                     emptied its target
+#   endless_listing   {folder}: MLSD and LIST send entries without end (in that folder only,
+#                     when given)
+#   announce_size     {argument, cut_bytes}: RETR (of that file name only, when given) names
+#                     the file's size in its 150 or 125 reply and sends cut_bytes fewer
+#   short_store       {argument, keep_bytes, times}: after a STOR of that file name has ended
+#                     with 226, only keep_bytes of it stay; the first `times` uploads (all when
+#                     not given)
+
+def with_remote_file_faults(config, Handler):
+    refusals = config.get("refuse", [])
+    drops = config.get("drop_after", [])
+    endless = config.get("endless_listing")
+    announce = config.get("announce_size")
+    short_store = config.get("short_store")
+    if not (refusals or drops or endless is not None or announce or short_store):
+        return Handler
+    seen = set()  # command words that have arrived, on any connection
+    shortened = [0]
+
+    def matches(rule, cmd, arg):
+        return (rule["command"].upper() == cmd
+                and ("argument" not in rule or rule["argument"] == (arg or "")))
+
+    def names(rule, path):
+        return rule.get("argument", os.path.basename(path)) == os.path.basename(path)
+
+    def endless_entries(mlsd):
+        number = 0
+        while True:
+            number += 1
+            if mlsd:
+                yield ("type=dir;size=0; folder%d\r\n" % number).encode()
+            else:
+                yield ("drwxr-xr-x 2 owner group 0 Jan 01 00:00 folder%d\r\n" % number).encode()
+
+    class RemoteFileFaults(Handler):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, **kwargs)
+            self._refusal = None
+            self._announced = None
+
+        def pre_process_command(self, line, cmd, arg):
+            self._refusal = next((r for r in refusals if matches(r, cmd, arg)
+                                  and (not r.get("after_command")
+                                       or r["after_command"].upper() in seen)), None)
+            seen.add(cmd)
+            super().pre_process_command(line, cmd, arg)
+            self._refusal = None
+            if any(matches(r, cmd, arg) for r in drops):
+                os._exit(1)
+
+        def process_command(self, cmd, *args, **kwargs):
+            if self._refusal is not None:
+                self.respond(self._refusal.get("reply", "550 Refused by the test server."))
+                return
+            super().process_command(cmd, *args, **kwargs)
+
+        def _endless_here(self, path):
+            folder = endless.get("folder") if endless is not None else None
+            return endless is not None and (
+                not folder or self.fs.fs2ftp(path).rstrip("/") == folder.rstrip("/"))
+
+        def ftp_MLSD(self, path):
+            if not self._endless_here(path):
+                return super().ftp_MLSD(path)
+            self.push_dtp_data(BufferedIteratorProducer(endless_entries(True)),
+                               isproducer=True, cmd="MLSD")
+            return path
+
+        def ftp_LIST(self, path):
+            if not self._endless_here(path):
+                return super().ftp_LIST(path)
+            self.push_dtp_data(BufferedIteratorProducer(endless_entries(False)),
+                               isproducer=True, cmd="LIST")
+            return path
+
+        def ftp_RETR(self, file):
+            if not announce or not names(announce, file):
+                return super().ftp_RETR(file)
+            try:
+                with open(file, "rb") as f:
+                    content = f.read()
+            except OSError as err:
+                self.respond("550 %s." % err.strerror)
+                return None
+            data = io.BytesIO(content[:max(0, len(content) - announce.get("cut_bytes", 0))])
+            data.name = file
+            self._announced = len(content)
+            try:
+                self.push_dtp_data(FileProducer(data, self._current_type), isproducer=True,
+                                   file=data, cmd="RETR")
+            finally:
+                self._announced = None
+            return file
+
+        def respond(self, resp, *args, **kwargs):
+            if self._announced is not None and resp[:4] in ("150 ", "125 "):
+                resp = "%sOpening BINARY mode data connection (%d bytes)." % (
+                    resp[:4], self._announced)
+            super().respond(resp, *args, **kwargs)
+
+        def on_file_received(self, file):
+            super().on_file_received(file)
+            if not short_store or not names(short_store, file):
+                return
+            times = short_store.get("times")
+            if times is not None and shortened[0] >= times:
+                return
+            shortened[0] += 1
+            os.truncate(file, short_store.get("keep_bytes", 0))
+
+    return RemoteFileFaults
+
+# --- End of remote file faults ----------------------------------------------------------------
 
 
 def main():

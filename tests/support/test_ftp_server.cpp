@@ -147,6 +147,57 @@ void TestFtpServer::setImplicitTls()
     m_options[QStringLiteral("tls")] = tls;
 }
 
+void TestFtpServer::refuse(const QString& word, const QString& argument, const QString& reply,
+                           const QString& afterWord)
+{
+    QJsonObject rule{{QStringLiteral("command"), word}};
+    if (!argument.isEmpty())
+        rule[QStringLiteral("argument")] = argument;
+    if (!reply.isEmpty())
+        rule[QStringLiteral("reply")] = reply;
+    if (!afterWord.isEmpty())
+        rule[QStringLiteral("after_command")] = afterWord;
+    QJsonArray rules = m_options.value(QStringLiteral("refuse")).toArray();
+    rules.append(rule);
+    m_options[QStringLiteral("refuse")] = rules;
+}
+
+void TestFtpServer::dropAfter(const QString& word, const QString& argument)
+{
+    QJsonObject rule{{QStringLiteral("command"), word}};
+    if (!argument.isEmpty())
+        rule[QStringLiteral("argument")] = argument;
+    QJsonArray rules = m_options.value(QStringLiteral("drop_after")).toArray();
+    rules.append(rule);
+    m_options[QStringLiteral("drop_after")] = rules;
+}
+
+void TestFtpServer::setEndlessListing(const QString& folder)
+{
+    QJsonObject listing;
+    if (!folder.isEmpty())
+        listing[QStringLiteral("folder")] = folder;
+    m_options[QStringLiteral("endless_listing")] = listing;
+}
+
+void TestFtpServer::announceSizes(qint64 cutBytes, const QString& fileName)
+{
+    QJsonObject rule{{QStringLiteral("cut_bytes"), cutBytes}};
+    if (!fileName.isEmpty())
+        rule[QStringLiteral("argument")] = fileName;
+    m_options[QStringLiteral("announce_size")] = rule;
+}
+
+void TestFtpServer::shortenStores(const QString& fileName, qint64 keepBytes, int times)
+{
+    QJsonObject rule{{QStringLiteral("keep_bytes"), keepBytes}};
+    if (!fileName.isEmpty())
+        rule[QStringLiteral("argument")] = fileName;
+    if (times >= 0)
+        rule[QStringLiteral("times")] = times;
+    m_options[QStringLiteral("short_store")] = rule;
+}
+
 bool TestFtpServer::start()
 {
     if (!m_workDir.isValid()) {

@@ -62,6 +62,23 @@ public:
     // TLS from the first byte (ftps://) instead of after AUTH TLS.
     void setImplicitTls();
 
+    // Faults around the files on a site; set before start(). An empty argument or file name
+    // matches any.
+    // The command `word` with exactly `argument` is answered with `reply` (a 550 by default) and
+    // not carried out; with `afterWord`, only once a command of that word has arrived.
+    void refuse(const QString& word, const QString& argument = {}, const QString& reply = {},
+                const QString& afterWord = {});
+    // The server ends right after it has carried out the command, as a link that drops at that
+    // moment ends the session; a STOR has by then emptied its target.
+    void dropAfter(const QString& word, const QString& argument = {});
+    // MLSD and LIST send entries without end (in `folder` only, when given).
+    void setEndlessListing(const QString& folder = {});
+    // RETR names the file's size in its 150 reply and then sends `cutBytes` fewer.
+    void announceSizes(qint64 cutBytes, const QString& fileName = {});
+    // After a STOR of `fileName` has ended with 226, only `keepBytes` of it stay; for the first
+    // `times` uploads, or all when `times` is negative.
+    void shortenStores(const QString& fileName, qint64 keepBytes, int times = -1);
+
     // Starts the server and waits for its port. False (with errorText()) when it did not come up.
     bool start();
     bool isRunning() const;

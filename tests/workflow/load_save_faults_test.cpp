@@ -104,6 +104,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"missing_player_ini", "player.ini", QByteArray(), QByteArray(), nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder of the game host that refuses to be opened stops the load: read from the folder the
+// channel was in before, the files and the series would be another folder's.
+struct RefusedFolder {
+    const char* name;
+    const char* cwd;   // the argument of the refused CWD
+    const char* shown; // the folder as the message names it
+};
+
+void PrintTo(const RefusedFolder& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FolderRefusedAtLoad : public ::testing::TestWithParam<RefusedFolder> {};
+
+TEST_P(FolderRefusedAtLoad, StopsTheLoadNamingTheServerTheFolderAndTheCause)
+{
+    const RefusedFolder& c = GetParam();
+    ClientHarness h;
+    h.addServer({});
+    h.server().refuse(QStringLiteral("CWD"), QString::fromLatin1(c.cwd),
+                      QStringLiteral("550 Permission denied."));
+    const QStringList hostFiles = FilesIn(h.gameHost(12));
+    ASSERT_TRUE(StartAtPlaceholder(h));
+    const MainControls m = Main(h.window());
+
+    ASSERT_TRUE(UnlockFirstServer(h, QStringLiteral("Qz-12code")));
+    ASSERT_EQ(h.boxes().shown.size(), 1);
+    const MessageBoxes::Message& shown = h.boxes().shown[0];
+    const std::string text = shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Server QZ 12"))) << text;
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("folder ") + QString::fromLatin1(c.shown))) << text;
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("550"))) << text;
+    EXPECT_EQ(shown.title, QStringLiteral("QZ12 ERROR"));
+    EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Error!"));
+    EXPECT_TRUE(m.Command1->isHidden());
+    EXPECT_FALSE(h.window().panel().controls().Text_PWadmin->isEnabled());
+    EXPECT_EQ(FilesIn(h.gameHost(12)), hostFiles);
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FolderRefusedAtLoad,
+    ::testing::Values(RefusedFolder{"top", "/", "/"}, RefusedFolder{"series", "/series", "/series"},
+                      RefusedFolder{"players", "/players/__brellick12", "/players/__brellick12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BackupPlayerIni, AnEmptyPlayerIniLoadsTheBackupWithACautionAndTheSaveSendsIt)
 {
     ClientHarness h;
@@ -254,6 +301,124 @@ TEST(CloseRequest, DuringAnUploadEndsTheClientAndTheGameHostKeepsWholeFiles)
                                           "max_players=30 ", "max_players=16 "));
     EXPECT_EQ(ClientHarness::readFile(players + QStringLiteral("muzzle.txt")), muzzle);
     EXPECT_EQ(ClientHarness::readFile(h.gameHost(12) + QStringLiteral("/core.ini")), core);
+    EXPECT_EQ(FilesIn(h.controlSite(12)), QStringList{QStringLiteral("wait12.flg")});
+}
+
+// A save that a dropped link or a closed client interrupted, on a game host that will not
+// rename onto an existing name: the old player.ini stood aside, the new one had not taken its
+// name yet. Leftovers of earlier saves lie beside current files.
+TEST(InterruptedSave, TheNextLoadPutsTheOldFileBackOnceAndClearsTheLeftovers)
+{
+    ClientHarness h;
+    h.addServer({});
+    const QString players = h.playerFolder(12) + QLatin1Char('/');
+    const QString host = h.gameHost(12) + QLatin1Char('/');
+    const QByteArray player = ClientHarness::readFile(players + QStringLiteral("player.ini"));
+    const QByteArray invite = ClientHarness::readFile(players + QStringLiteral("invite.txt"));
+    ASSERT_TRUE(QFile::rename(players + QStringLiteral("player.ini"),
+                              players + QStringLiteral("player.ini.tollvex-old")));
+    ClientHarness::writeFile(players + QStringLiteral("player.ini.tollvex-upload"), "admin_password=Hal");
+    ClientHarness::writeFile(players + QStringLiteral("invite.txt.tollvex-old"), "OldFriend\r\n");
+    ClientHarness::writeFile(host + QStringLiteral("core.ini.tollvex-upload"), "[SERVER]\r\n");
+    ASSERT_TRUE(StartAtPlaceholder(h));
+    const MainControls m = Main(h.window());
+    const SettingsControls& panel = h.window().panel().controls();
+
+    ASSERT_TRUE(UnlockFirstServer(h, QStringLiteral("Qz-12code")));
+    ASSERT_EQ(h.boxes().shown.size(), 1);
+    const MessageBoxes::Message& shown = h.boxes().shown[0];
+    EXPECT_EQ(shown.title, QStringLiteral("Caution"));
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Server QZ 12: "))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("player.ini (from player.ini.tollvex-old)")))
+        << shown.text.toStdString();
+    EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Close"));
+    EXPECT_EQ(panel.Text_PWadmin->text(), QStringLiteral("Adm1nQZ7"));
+    EXPECT_EQ(FilesIn(players),
+              (QStringList{QStringLiteral("invite.txt"), QStringLiteral("muzzle.txt"),
+                           QStringLiteral("player.ini"), QStringLiteral("playerback.ini")}));
+    EXPECT_EQ(ClientHarness::readFile(players + QStringLiteral("player.ini")), player);
+    EXPECT_EQ(ClientHarness::readFile(players + QStringLiteral("invite.txt")), invite);
+    EXPECT_EQ(FilesIn(host), QStringList{QStringLiteral("core.ini")});
+
+    // Told once: picked again, the server loads without a word.
+    h.boxes().shown.clear();
+    ASSERT_TRUE(PressWithoutDialog(h.window(), Qt::Key_Home));
+    ASSERT_TRUE(PressWithoutDialog(h.window(), Qt::Key_Down));
+    EXPECT_TRUE(h.boxes().shown.isEmpty());
+    EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Close"));
+}
+
+TEST(InterruptedSave, LeftoversThatAppearedSinceTheLoadAreClearedBeforeTheSaveSends)
+{
+    ClientHarness h;
+    h.setCommandWaitSeconds(0.5);
+    h.addServer({});
+    const QString players = h.playerFolder(12) + QLatin1Char('/');
+    const QString host = h.gameHost(12) + QLatin1Char('/');
+    const QByteArray player = ClientHarness::readFile(players + QStringLiteral("player.ini"));
+    const QByteArray core = ClientHarness::readFile(host + QStringLiteral("core.ini"));
+    HostingEmulator emulator({h.controlSite(12)}, 0.05);
+    ASSERT_TRUE(emulator.start()) << emulator.errorText().toStdString();
+    ASSERT_TRUE(StartAtPlaceholder(h));
+    ASSERT_TRUE(UnlockFirstServer(h, QStringLiteral("Qz-12code")));
+    const MainControls m = Main(h.window());
+    // Another client died in its save meanwhile.
+    ClientHarness::writeFile(players + QStringLiteral("player.ini.tollvex-old"), "admin_password=Stale ");
+    ClientHarness::writeFile(players + QStringLiteral("playerback.ini.tollvex-upload"), "half");
+    ClientHarness::writeFile(host + QStringLiteral("core.ini.tollvex-old"), "[SERVER]\r\nto_sierra=0");
+
+    TypeOver(h.window().panel().controls().Text_PWadmin, QStringLiteral("AdminNew1"));
+    h.boxes().shown.clear();
+    QTest::mouseClick(m.Command1, Qt::LeftButton);
+
+    EXPECT_TRUE(h.boxes().shown.isEmpty());
+    EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
+    EXPECT_EQ(FilesIn(players),
+              (QStringList{QStringLiteral("invite.txt"), QStringLiteral("muzzle.txt"),
+                           QStringLiteral("player.ini"), QStringLiteral("playerback.ini")}));
+    EXPECT_EQ(ClientHarness::readFile(players + QStringLiteral("player.ini")),
+              ReplacedOnce(ReplacedOnce(player, "admin_password=Adm1nQZ7 ", "admin_password=AdminNew1 "),
+                           "max_players=30 ", "max_players=16 "));
+    EXPECT_EQ(FilesIn(host), QStringList{QStringLiteral("core.ini")});
+    EXPECT_EQ(ClientHarness::readFile(host + QStringLiteral("core.ini")), core);
+}
+
+// An account that may write but not rename: the file is written in place. Should that upload
+// break, the file there may be cut; the customer is told so, and the text that was to be sent
+// stays on the customer's side.
+TEST(WithoutRenames, AnUploadInPlaceThatBreaksKeepsTheTextAndSaysTheFileMayBeCut)
+{
+    ClientHarness h;
+    HostedServer noRename;
+    noRename.gameHostPerm = QStringLiteral("elradmwMT");
+    h.addServer(noRename);
+    const QString players = h.playerFolder(12) + QLatin1Char('/');
+    const QByteArray player = ClientHarness::readFile(players + QStringLiteral("player.ini"));
+    h.server().dropAfter(QStringLiteral("STOR"), QStringLiteral("player.ini"));
+    ASSERT_TRUE(StartAtPlaceholder(h));
+    ASSERT_TRUE(UnlockFirstServer(h, QStringLiteral("Qz-12code")));
+    const MainControls m = Main(h.window());
+
+    TypeOver(h.window().panel().controls().Text_PWadmin, QStringLiteral("AdminNew1"));
+    h.boxes().shown.clear();
+    QTest::mouseClick(m.Command1, Qt::LeftButton);
+
+    EXPECT_FALSE(h.ended());
+    ASSERT_FALSE(h.boxes().shown.isEmpty());
+    const QString text = h.boxes().shown[0].text;
+    const QString kept = h.scratchFolder() + QStringLiteral("/QZ12-player.ini.unsent");
+    for (const QString& part :
+         {QStringLiteral(
+              "Server QZ 12: player.ini did not reach the game host, so the server was not asked to start"),
+          QStringLiteral("does not allow renaming files"),
+          QStringLiteral("player.ini there may now be incomplete"),
+          QStringLiteral("The text that was to be sent is kept in ") + kept})
+        EXPECT_TRUE(text.contains(part)) << text.toStdString();
+    EXPECT_EQ(ClientHarness::readFile(kept),
+              ReplacedOnce(ReplacedOnce(player, "admin_password=Adm1nQZ7 ", "admin_password=AdminNew1 "),
+                           "max_players=30 ", "max_players=16 "));
+    EXPECT_EQ(FilesIn(h.clientScratchFolder()), QStringList{});
+    EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(FilesIn(h.controlSite(12)), QStringList{QStringLiteral("wait12.flg")});
 }
 
