@@ -262,7 +262,7 @@ TEST(WhileTheCodeIsTyped, BothSitesLogInFetchNothingAndCloseAgainWhenTheCodeIsNo
 
     // Logged in, never anything fetched, listed or stored; then both connections ended.
     for (const QString& line : whileTyped) {
-        for (const char* word : {"RETR", "MLSD", "LIST", "STOR", "RNFR", "DELE"})
+        for (const char* word : {"RETR", "MLSD", "LIST", "STAT", "STOR", "RNFR", "DELE"})
             EXPECT_FALSE(line.startsWith(QLatin1String(word))) << line.toStdString();
     }
     EXPECT_EQ(h.server().commandLog(), QStringList({QStringLiteral("QUIT"), QStringLiteral("QUIT")}));
