@@ -626,10 +626,12 @@ std::optional<std::vector<FtpListingEntry>> FtpSession::statFolder(const FtpJob&
     const QString key = siteKey(job);
     const QString& folder = job.folder;
     // Only an absolute path names the folder whatever the server takes as current; a blank or a
-    // wildcard could be read as an option or a pattern.
+    // wildcard could be read as an option or a pattern, and a character beyond Latin-1 would be
+    // sent as "?".
     const bool plain =
         folder.startsWith(QLatin1Char('/')) && std::none_of(folder.begin(), folder.end(), [](QChar c) {
-            return c.isSpace() || c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[');
+            return c.isSpace() || c.unicode() > 0xff || c == QLatin1Char('*') || c == QLatin1Char('?') ||
+                   c == QLatin1Char('[');
         });
     if (!plain || m_withoutStat.count(key) != 0)
         return std::nullopt;

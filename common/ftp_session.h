@@ -145,9 +145,10 @@ private:
     QIODevice* m_sink = nullptr;
     QIODevice* m_source = nullptr;
     std::vector<FtpListingEntry>* m_found = nullptr;
-    QList<QByteArray>* m_replies = nullptr; // the running request's reply lines, when wanted
-    int m_greetings = 0;                    // server greetings seen during the running request
-    bool m_connected = false;               // a control connection is kept for the next request
+    // The running request's reply lines, when wanted.
+    QList<QByteArray>* m_replies = nullptr;
+    int m_greetings = 0;      // server greetings seen during the running request
+    bool m_connected = false; // a control connection is kept for the next request
     // The running operation: when it must have ended, and whether data has moved for it.
     std::chrono::steady_clock::time_point m_deadline;
     bool m_dataMoved = false;
