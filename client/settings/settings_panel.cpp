@@ -3,6 +3,7 @@
 #include "platform/message_boxes.h"
 #include "setting_table.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -87,6 +88,39 @@ void SettingsPanel::bindFields()
         case SettingKind::Series:
         case SettingKind::AddressText:
         case SettingKind::ListFile:
+            break;
+        }
+    }
+}
+
+void SettingsPanel::clearFields()
+{
+    for (const SettingEntry& entry : SettingTable()) {
+        const FieldBinding& field = m_fields[static_cast<std::size_t>(entry.slot)];
+        switch (entry.kind) {
+        case SettingKind::Series:
+            m_controls.ListSerie->setCurrentIndex(-1);
+            break;
+        case SettingKind::Number:
+        case SettingKind::Password:
+            field.text->clear();
+            break;
+        case SettingKind::CheckBox:
+            field.box->setState(BoxState::Unchecked);
+            break;
+        case SettingKind::OptionPair: {
+            // An exclusive pair keeps one option selected; clearing both needs the group opened.
+            QButtonGroup* group = field.options[0]->group();
+            group->setExclusive(false);
+            field.options[0]->setChecked(false);
+            field.options[1]->setChecked(false);
+            group->setExclusive(true);
+            break;
+        }
+        case SettingKind::ListFile:
+            m_clientArea->findChild<QPlainTextEdit*>(entry.widget)->clear();
+            break;
+        case SettingKind::AddressText:
             break;
         }
     }

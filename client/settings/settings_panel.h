@@ -137,6 +137,8 @@ public:
     // The panel's controls in tab order, following the main controls of the window.
     QList<QWidget*> tabOrder() const { return m_tabOrder; }
 
+    // Empties the control of every setting of the table, in slot order, and the list editors.
+    void clearFields();
     // Locks the panel and forgets the last server's address texts, as a load begins.
     void beginLoad();
     // After a load that failed: locked, with no address shown.
