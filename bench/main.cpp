@@ -109,6 +109,7 @@ struct Options {
     bool baseline = true;
     bool each = false;
     bool commands = false;
+    bool tlsTry = false;
     QStringList scenarios;
 };
 
@@ -126,11 +127,14 @@ QString fixed(double value, int decimals = 0)
 void printFloors()
 {
     for (const ScenarioInfo& s : allScenarios()) {
-        out() << "\nFloor of " << s.title << ": " << s.floor.total() << " round trips\n";
+        out() << "\nFloor of " << s.title << ": " << s.floor.total() << " round trips sequential, "
+              << s.floor.parallelTotal() << " parallel\n";
         for (const FloorStep& step : s.floor.steps()) {
-            out() << "  " << qSetFieldWidth(9) << Qt::left << step.channel << qSetFieldWidth(0) << " "
-                  << qSetFieldWidth(34) << step.operation << qSetFieldWidth(0) << " " << step.roundTrips
-                  << "  (" << step.needed.join(QStringLiteral(", ")) << ")\n";
+            const QString phase =
+                step.phase < 0 ? QStringLiteral("  -") : QStringLiteral("  ") + QString::number(step.phase);
+            out() << phase << "  " << qSetFieldWidth(9) << Qt::left << step.channel << qSetFieldWidth(0)
+                  << " " << qSetFieldWidth(34) << step.operation << qSetFieldWidth(0) << " "
+                  << step.roundTrips << "  (" << step.needed.join(QStringLiteral(", ")) << ")\n";
         }
     }
     out().flush();
@@ -238,8 +242,11 @@ int main(int argc, char** argv)
         QStringLiteral("Print the commands the server received in the last run of each."));
     const QCommandLineOption eachOption(QStringLiteral("each"),
                                         QStringLiteral("Print every run as it ends."));
+    const QCommandLineOption tlsTryOption(
+        QStringLiteral("tls-try"),
+        QStringLiteral("The channels ask for TLS first (tls = try, the default) of the plain test server."));
     parser.addOptions({rttOption, runsOption, baselineRunsOption, noBaselineOption, onlyOption, floorOption,
-                       eachOption, commandsOption});
+                       eachOption, commandsOption, tlsTryOption});
     parser.process(app);
 
     if (parser.isSet(floorOption)) {
@@ -259,6 +266,7 @@ int main(int argc, char** argv)
     options.baseline = !parser.isSet(noBaselineOption);
     options.each = parser.isSet(eachOption);
     options.commands = parser.isSet(commandsOption);
+    options.tlsTry = parser.isSet(tlsTryOption);
     if (parser.isSet(onlyOption))
         options.scenarios = parser.value(onlyOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
@@ -271,8 +279,13 @@ int main(int argc, char** argv)
     out() << "Emulated link: the test FTP server holds every reply and every data-connection accept for the\n"
              "round-trip time. Times: median [min-max] of the timed runs, after one untimed run.\n"
              "RT used = commands + control connections + data transfers (one round trip each).\n"
-             "x floor = time / (floor round trips x RTT). vs baseline = baseline time / our time\n"
+             "floor RT: sequential (one command in flight across both sites) / parallel (the two\n"
+             "sites at once; log-ins made while the access code is typed not counted).\n"
+             "x floor = time / (sequential floor round trips x RTT); x par = the same for the\n"
+             "parallel floor. vs baseline = baseline time / our time\n"
              "(baseline: a new connection, login and QUIT for every operation).\n";
+    if (options.tlsTry)
+        out() << "TLS: tls = try; the test server offers none, so every new connection is refused it.\n";
     out().flush();
 
     // results[rtt][scenario][baseline?]
@@ -282,7 +295,8 @@ int main(int argc, char** argv)
         for (bool baseline : {false, true}) {
             if (baseline && !options.baseline)
                 continue;
-            ScenarioRunner runner(rtt, baseline ? Connections::OnePerOperation : Connections::Reused);
+            ScenarioRunner runner(rtt, baseline ? Connections::OnePerOperation : Connections::Reused,
+                                  options.tlsTry);
             if (!runner.prepare()) {
                 out() << "error: " << runner.errorText() << "\n";
                 return 2;
@@ -330,6 +344,7 @@ int main(int argc, char** argv)
         cell(QStringLiteral("RT used"), 8);
         cell(QStringLiteral("floor RT"), 9);
         cell(QStringLiteral("x floor"), 20);
+        cell(QStringLiteral("x par"), 20);
         cell(QStringLiteral("vs baseline"), 20);
         cell(QStringLiteral("stall ms"), 9);
         cell(QStringLiteral("work ms"), 8);
@@ -350,11 +365,15 @@ int main(int argc, char** argv)
                 cell(QString::number(c.transfers) + (series.countsVary() ? QStringLiteral("*") : QString()),
                      6);
                 cell(QString::number(roundTripsUsed(c)), 8);
-                cell(QString::number(s.floor.total()), 9);
-                const double floorMs = static_cast<double>(s.floor.total()) * rtt;
-                cell(rtt > 0 ? range({t.median / floorMs, t.min / floorMs, t.max / floorMs}, 2)
-                             : QStringLiteral("-"),
-                     20);
+                cell(QString::number(s.floor.total()) + QLatin1Char('/') +
+                         QString::number(s.floor.parallelTotal()),
+                     9);
+                for (const int floorRt : {s.floor.total(), s.floor.parallelTotal()}) {
+                    const double floorMs = static_cast<double>(floorRt) * rtt;
+                    cell(rtt > 0 ? range({t.median / floorMs, t.min / floorMs, t.max / floorMs}, 2)
+                                 : QStringLiteral("-"),
+                         20);
+                }
                 if (!baseline && results[rtt][s.id].count(true)) {
                     const Stats b = results[rtt][s.id][true].times();
                     cell(fixed(b.median / t.median, 2) + QStringLiteral("x"), 20);
@@ -370,7 +389,7 @@ int main(int argc, char** argv)
         cell(QString(), 13);
         cell(QString::number(idle.samples.size()), 5);
         cell(fixed(idleMs), 24);
-        cell(QString(), 6 + 6 + 6 + 8 + 9 + 20 + 20);
+        cell(QString(), 6 + 6 + 6 + 8 + 9 + 20 + 20 + 20);
         cell(fixed(idle.worstStall(), 1), 9);
         cell(fixed(idle.worstWork(), 1), 8);
         out() << "\n";
@@ -407,6 +426,35 @@ int main(int argc, char** argv)
                                 fixed(speedUp, 2) + QStringLiteral("x"), speedUp >= 2.5});
             }
         }
+    }
+    // What overlapping the two sites must reach, each a share of a time before it: the
+    // refresh and save-and-open against their sequential floors, the first refresh (from Enter
+    // in the access-code dialog) against the 1.16x its sequential floor it took before.
+    struct Goal {
+        Scenario id;
+        QString text;
+        double limit; // of the sequential floor
+    };
+    const QList<Goal> goals{
+        {Scenario::Refresh, QStringLiteral("refresh at 100 ms within 0.75x its sequential floor"), 0.75},
+        {Scenario::FirstRefresh,
+         QStringLiteral("first refresh at 100 ms within 0.6x its time before (1.16x its sequential floor)"),
+         0.6 * 1.16},
+        {Scenario::Open, QStringLiteral("save-and-open at 100 ms within 0.9x its sequential floor"), 0.9},
+    };
+    for (const Goal& goal : goals) {
+        const Series* ours = seriesOf(100, goal.id, false);
+        if (!ours)
+            continue;
+        const ScenarioInfo* info = nullptr;
+        for (const ScenarioInfo& s : scenarios)
+            info = s.id == goal.id ? &s : info;
+        const double floorMs = info->floor.total() * 100.0;
+        const Stats t = ours->times();
+        targets.append({goal.text,
+                        range({t.median / floorMs, t.min / floorMs, t.max / floorMs}, 2) +
+                            QStringLiteral(" (limit %1)").arg(fixed(goal.limit, 2)),
+                        t.median / floorMs <= goal.limit});
     }
     for (const auto& [rtt, limit] : {std::pair{0, 30.0}, std::pair{100, 50.0}}) {
         const Series* ours = seriesOf(rtt, Scenario::Refresh, false);

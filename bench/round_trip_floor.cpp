@@ -1,5 +1,6 @@
 #include "round_trip_floor.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace tollvex::bench {
@@ -32,20 +33,28 @@ void RoundTripFloor::assumeSession(const QString& channel, const QString& folder
     m_sessions[channel] = Session{normalFolder(folder), true};
 }
 
-void RoundTripFloor::login(const QString& channel)
+void RoundTripFloor::append(FloorStep step)
+{
+    if (step.phase == 0)
+        step.phase = m_phase;
+    m_steps.append(step);
+}
+
+void RoundTripFloor::login(const QString& channel, bool beforeTimed)
 {
     m_sessions[channel] = Session{};
-    m_steps.append({channel,
-                    QStringLiteral("(log in)"),
-                    {QStringLiteral("greeting 1"), QStringLiteral("USER 1"), QStringLiteral("PASS 1")},
-                    3});
+    append({channel,
+            beforeTimed ? QStringLiteral("(log in, while the code is typed)") : QStringLiteral("(log in)"),
+            {QStringLiteral("greeting 1"), QStringLiteral("USER 1"), QStringLiteral("PASS 1")},
+            3,
+            beforeTimed ? -1 : 0});
 }
 
 void RoundTripFloor::cd(const QString& channel, const QString& folder)
 {
     Session& s = session(channel);
     const QString target = normalFolder(folder);
-    FloorStep step{channel, QStringLiteral("cd ") + folder, {}, 0};
+    FloorStep step{channel, QStringLiteral("cd ") + folder, {}, 0, 0};
     if (s.folder == target) {
         step.needed << QStringLiteral("nothing: already there 0");
     } else {
@@ -53,7 +62,7 @@ void RoundTripFloor::cd(const QString& channel, const QString& folder)
         step.roundTrips = 1;
         s.folder = target;
     }
-    m_steps.append(step);
+    append(step);
 }
 
 int RoundTripFloor::transfer(Session& s, QStringList& needed, const QString& command)
@@ -70,21 +79,21 @@ int RoundTripFloor::transfer(Session& s, QStringList& needed, const QString& com
 void RoundTripFloor::get(const QString& channel, const QString& remote, bool present)
 {
     Session& s = session(channel);
-    FloorStep step{channel, QStringLiteral("get ") + remote, {}, 0};
+    FloorStep step{channel, QStringLiteral("get ") + remote, {}, 0, 0};
     if (present) {
         step.roundTrips = transfer(s, step.needed, QStringLiteral("RETR"));
     } else {
         step.needed << QStringLiteral("EPSV 1") << QStringLiteral("RETR, answered 550 1");
         step.roundTrips = 2;
     }
-    m_steps.append(step);
+    append(step);
 }
 
 void RoundTripFloor::dir(const QString& channel)
 {
-    FloorStep step{channel, QStringLiteral("dir"), {}, 0};
+    FloorStep step{channel, QStringLiteral("dir"), {}, 0, 0};
     step.roundTrips = transfer(session(channel), step.needed, QStringLiteral("MLSD"));
-    m_steps.append(step);
+    append(step);
 }
 
 void RoundTripFloor::tidy(const QString& channel)
@@ -96,23 +105,42 @@ void RoundTripFloor::tidy(const QString& channel)
 
 void RoundTripFloor::put(const QString& channel, const QString& remote)
 {
-    FloorStep step{channel, QStringLiteral("put ") + remote, {}, 0};
+    FloorStep step{channel, QStringLiteral("put ") + remote, {}, 0, 0};
     step.roundTrips = transfer(session(channel), step.needed, QStringLiteral("STOR"));
-    m_steps.append(step);
+    append(step);
 }
 
 void RoundTripFloor::rename(const QString& channel, const QString& from, const QString& to)
 {
-    m_steps.append({channel,
-                    QStringLiteral("rename %1 %2").arg(from, to),
-                    {QStringLiteral("RNFR 1"), QStringLiteral("RNTO 1")},
-                    2});
+    append({channel,
+            QStringLiteral("rename %1 %2").arg(from, to),
+            {QStringLiteral("RNFR 1"), QStringLiteral("RNTO 1")},
+            2,
+            0});
 }
 
 int RoundTripFloor::total() const
 {
     return std::accumulate(m_steps.begin(), m_steps.end(), 0,
                            [](int sum, const FloorStep& step) { return sum + step.roundTrips; });
+}
+
+int RoundTripFloor::parallelTotal() const
+{
+    // phase -> channel -> round trips
+    std::map<int, std::map<QString, int>> load;
+    for (const FloorStep& step : m_steps) {
+        if (step.phase >= 0)
+            load[step.phase][step.channel] += step.roundTrips;
+    }
+    int sum = 0;
+    for (const auto& [phase, channels] : load) {
+        int busiest = 0;
+        for (const auto& [channel, roundTrips] : channels)
+            busiest = std::max(busiest, roundTrips);
+        sum += busiest;
+    }
+    return sum;
 }
 
 RoundTripFloor StartUpFloor()
@@ -153,8 +181,8 @@ RoundTripFloor RefreshFloor(const FloorCase& c, bool newLogins)
 {
     RoundTripFloor f;
     if (newLogins) {
-        f.login(QStringLiteral("control"));
-        f.login(QStringLiteral("settings"));
+        f.login(QStringLiteral("control"), true);
+        f.login(QStringLiteral("settings"), true);
     } else {
         f.assumeSession(QStringLiteral("control"), QString());
         f.assumeSession(QStringLiteral("settings"), playerFolder(c.serverNumber));
@@ -179,10 +207,12 @@ RoundTripFloor OpenFloor(const FloorCase& before)
     f.cd(settings, QStringLiteral("/"));
     f.tidy(settings);
     f.put(settings, QStringLiteral("core.ini"));
+    f.nextPhase(); // the start request only once every file is on the game host
     f.rename(control, QStringLiteral("wait%1.flg").arg(n), QStringLiteral("start%1.flg").arg(n));
     FloorCase after = before;
     after.waitFlag = false;
     after.openFlag = true;
+    f.nextPhase();
     refreshSteps(f, after);
     return f;
 }

@@ -14,10 +14,14 @@ struct FloorStep {
     QString operation;  // the operation text, as the client issues it
     QStringList needed; // the exchanges, each with what it waits for
     int roundTrips = 0;
+    // Steps of one phase may run at the same time on the two channels; phases follow one
+    // another. Phase -1: done while the access code is typed, before the timed span.
+    int phase = 0;
 };
 
 // The least round trips a scenario needs over the emulated link, with one control
-// connection per site kept open and one command in flight at a time.
+// connection per site kept open: with one command in flight at a time across both sites
+// (sequential), and with the two sites' connections busy at the same time (parallel).
 //
 // The emulated link holds every reply and every data-connection accept one round trip, so:
 //  - a new control connection waits for its greeting, then USER and PASS: 3;
@@ -34,7 +38,10 @@ class RoundTripFloor {
 public:
     // A session that is already logged in, in `folder`, binary.
     void assumeSession(const QString& channel, const QString& folder);
-    void login(const QString& channel);
+    // `beforeTimed`: made while the access code is typed, so only the sequential floor pays.
+    void login(const QString& channel, bool beforeTimed = false);
+    // The steps after this wait for every step before it, on both channels.
+    void nextPhase() { ++m_phase; }
     void cd(const QString& channel, const QString& folder);
     void get(const QString& channel, const QString& remote, bool present);
     void dir(const QString& channel);
@@ -42,7 +49,11 @@ public:
     void put(const QString& channel, const QString& remote);
     void rename(const QString& channel, const QString& from, const QString& to);
 
+    // One command in flight at a time across both sites.
     int total() const;
+    // Each channel on its own connection at the same time within a phase: per phase the
+    // busier channel's round trips.
+    int parallelTotal() const;
     const QList<FloorStep>& steps() const { return m_steps; }
 
 private:
@@ -53,8 +64,11 @@ private:
     Session& session(const QString& channel);
     int transfer(Session& s, QStringList& needed, const QString& command);
 
+    void append(FloorStep step);
+
     std::map<QString, Session> m_sessions;
     QList<FloorStep> m_steps;
+    int m_phase = 0;
 };
 
 // What the scenarios find on the sites, and the floors that follow from it.

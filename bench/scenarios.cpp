@@ -21,6 +21,7 @@ namespace {
 
 constexpr int ServerNumber = 12;
 constexpr int ServerSlot = 1;
+constexpr int TypingMs = 2000; // how long the access code takes to type, untimed
 
 double elapsedMs(const QElapsedTimer& clock)
 {
@@ -68,9 +69,10 @@ FtpCounters operator-(const FtpCounters& a, const FtpCounters& b)
             a.transfers - b.transfers, a.bytesReceived - b.bytesReceived, a.bytesSent - b.bytesSent};
 }
 
-ScenarioRunner::ScenarioRunner(int rttMs, Connections connections)
+ScenarioRunner::ScenarioRunner(int rttMs, Connections connections, bool tlsTry)
     : m_rttMs(rttMs)
     , m_connections(connections)
+    , m_tlsTry(tlsTry)
     , m_harness(std::make_unique<testing::ClientHarness>())
 {
 }
@@ -90,6 +92,8 @@ bool ScenarioRunner::prepare()
                                       {});
     m_harness->server().setReplyDelayMs(m_rttMs);
     m_harness->setCommandWaitSeconds(0);
+    if (m_tlsTry)
+        m_harness->adjustServices = [](ClientServices& services) { services.config.tls = TlsMode::Try; };
     const bool reuse = m_connections == Connections::Reused;
     m_harness->beforeStartUp = [reuse](Form1& window) {
         window.Inet1().setReuseConnections(reuse);
@@ -155,7 +159,7 @@ bool ScenarioRunner::unlockTimed(Sample& sample)
 {
     Form1& window = m_harness->window();
     const qsizetype shownBefore = m_harness->boxes().shown.size();
-    const FtpCounters before = counters();
+    FtpCounters before;
     StallProbe probe;
     QElapsedTimer clock;
     bool asked = false;
@@ -164,6 +168,9 @@ bool ScenarioRunner::unlockTimed(Sample& sample)
         asked = true;
         auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         QTest::keyClicks(text, QStringLiteral("Qz-12code"));
+        // The customer takes a while to type the code; the client logs in meanwhile.
+        spinUntil([] { return false; }, TypingMs);
+        before = counters();
         m_harness->server().clearCommandLog();
         probe.start();
         clock.start();

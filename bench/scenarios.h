@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ftp_channel.h"
-#include "tests/core/client_harness.h"
+#include "tests/support/client_harness.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +27,9 @@ struct Sample {
 // Holds server 12 (wait and open flags on its control site) and drives the real window.
 class ScenarioRunner {
 public:
-    ScenarioRunner(int rttMs, Connections connections);
+    // `tlsTry`: the channels ask for TLS first ("tls = try", the programs' default); the
+    // test FTP server offers none, so each new connection is refused it and goes on plain.
+    ScenarioRunner(int rttMs, Connections connections, bool tlsTry = false);
     ~ScenarioRunner();
 
     // Starts the FTP server. False with errorText() when it did not come up.
@@ -54,6 +56,7 @@ private:
 
     int m_rttMs;
     Connections m_connections;
+    bool m_tlsTry;
     std::unique_ptr<testing::ClientHarness> m_harness;
     bool m_unlocked = false;
     QString m_error;

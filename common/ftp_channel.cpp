@@ -194,17 +194,33 @@ bool FtpChannel::Execute(const QString& operation)
         Q_EMIT StateChanged(Failed);
         return false;
     }
-    FtpJob job{parsed.value(), w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse, w.downloadLimit, {}, {}};
+    w.busy = true;
+    dispatch(jobFor(parsed.value()), w.generation, true);
+    return true;
+}
+
+bool FtpChannel::Connect()
+{
+    Worker& w = *m_worker;
+    if (w.busy || !w.siteError.isEmpty())
+        return false;
+    // A "cd" to the folder it is in: the log-in, and nothing more.
+    w.busy = true;
+    dispatch(jobFor({FtpOperation::Kind::ChangeFolder, QStringLiteral("."), {}, {}}), w.generation, false);
+    return true;
+}
+
+FtpJob FtpChannel::jobFor(const FtpOperation& operation) const
+{
+    const Worker& w = *m_worker;
+    FtpJob job{operation, w.site, w.folder, w.timeoutSeconds, w.tls, w.reuse, w.downloadLimit, {}, {}};
     if (!job.operation.local.isEmpty())
         job.operation.local = QDir::current().absoluteFilePath(job.operation.local);
     if (w.trust) {
         job.caFile = w.trust->caFile();
         job.pins = w.trust->pinsFor(TrustKey(w.site.host, w.site.effectivePort()));
     }
-
-    w.busy = true;
-    dispatch(job, w.generation, true);
-    return true;
+    return job;
 }
 
 void FtpChannel::dispatch(const FtpJob& job, quint64 generation, bool mayAsk)

@@ -13,6 +13,7 @@ namespace tollvex {
 
 class CertificateTrust;
 struct FtpJob;
+struct FtpOperation;
 
 // Figures a channel keeps for the benchmarks: what crossed the network on its behalf.
 struct FtpCounters {
@@ -77,6 +78,10 @@ public:
     // operation is still running.
     bool Execute(const QString& operation);
     bool StillExecuting() const;
+    // Opens and logs in the connection to the site, so the next operation finds it ready;
+    // fetches nothing and asks nothing about certificates (the next operation asks). Busy
+    // until done, like an operation; false when busy or the URL cannot be read.
+    bool Connect();
 
     // Up to `size` characters of the last response's data ("dir" delivers its listing).
     QString GetChunk(int size);
@@ -100,6 +105,7 @@ Q_SIGNALS:
 
 private:
     class Worker;
+    FtpJob jobFor(const FtpOperation& operation) const;
     // Runs the job on the worker; `mayAsk` allows one more run after a certificate is trusted.
     void dispatch(const FtpJob& job, quint64 generation, bool mayAsk);
     std::unique_ptr<Worker> m_worker;

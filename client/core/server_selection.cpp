@@ -4,6 +4,7 @@
 #include "access_dialog.h"
 #include "client/settings/field_states.h"
 #include "link_label.h"
+#include "site_connections.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -41,6 +42,11 @@ void Form1::onListSelection()
         m_label3->show();
         m_label3->setText(QStringLiteral("Open QZ") + m_state.CurrentServerNumber +
                           QStringLiteral(" folder"));
+        // A log-in begun while the access code was typed ends before the refresh uses the channel.
+        WaitUntilIdle(m_inet1);
+        WaitUntilIdle(m_inet2);
+        if (m_ended)
+            return;
         m_inet1.setUrl(entry.controlUrl);
         m_inet2.setUrl(entry.settingsUrl);
         // A certificate refused before is asked about again when the server is chosen anew.
@@ -50,6 +56,7 @@ void Form1::onListSelection()
     }
 
     m_state.PendingSlot = static_cast<std::int16_t>(position);
+    OpenServerSites(m_inet1, m_inet2, entry.controlUrl, entry.settingsUrl);
     FormPW::Steps steps;
     steps.tryCode = [this](const QString& typed) {
         ServerEntry& current = currentEntry();
@@ -64,6 +71,10 @@ void Form1::onListSelection()
         FormPW dialog(m_state.CurrentServerNumber, *m_services.boxes, steps, this);
         dialog.exec();
     }
+    if (m_ended)
+        return;
+    if (!entry.unlocked)
+        CloseServerSites(m_inet1, m_inet2);
     // Whatever the dialog did, the list now shows what is to be refreshed.
     onListSelection();
 }

@@ -4,6 +4,7 @@
 #include "client/settings/field_states.h"
 #include "client/settings/settings_panel.h"
 #include "common/file_exists.h"
+#include "control_flags.h"
 #include "flag_files.h"
 #include "platform/scratch_folder.h"
 
@@ -91,17 +92,11 @@ void Form1::RefreshServerState()
         finish();
         return;
     }
-    const Status waitFlag =
-        RunFtpCommand(m_inet1, QStringLiteral("get ") + WaitFlag(n) + QLatin1Char(' ') + temp + WaitFlag(n));
-    if (m_ended)
-        return;
-    // Without a trusted control site no state can be read; say why rather than "Problem with server".
-    if (!waitFlag && m_inet1.lastRefusedCertificate()) {
-        showLoadFailure(waitFlag.error());
-        finish();
-        return;
-    }
-
+    // The control site's flags are fetched on the control channel while the settings load
+    // runs on the settings channel; what they found is shown once both have ended, in the
+    // order of a refresh that fetches one after the other.
+    ControlFlagFetch flags(m_inet1, n, temp);
+    flags.start();
     m_panel->beginLoad();
     const Result<ServerSettings> loaded =
         LoadServerSettings(m_inet2, m_loaded, m_listing, m_keys, serverContext(), *m_services.boxes);
@@ -111,6 +106,17 @@ void Form1::RefreshServerState()
         m_panel->show(loaded.value(), m_loaded.seriesCatalogue());
     if (m_ended)
         return;
+    flags.finish();
+    if (m_ended)
+        return;
+    // Without a trusted control site no state can be read; say why rather than "Problem with server".
+    // It failed first, so it is the failure reported, and what the load showed goes again.
+    if (flags.refusedCertificate()) {
+        ClearSettings(*m_panel);
+        showLoadFailure(flags.waitFetch().error());
+        finish();
+        return;
+    }
     if (!loaded) {
         DeleteMatchingFiles(temp + QStringLiteral("*.flg"));
         showLoadFailure(loaded.error());
@@ -118,9 +124,6 @@ void Form1::RefreshServerState()
         return;
     }
 
-    (void)RunFtpCommand(m_inet1, QStringLiteral("get ") + NoFlag() + QLatin1Char(' ') + temp + NoFlag());
-    if (m_ended)
-        return;
     if (FileExists(temp + NoFlag())) {
         QFile::remove(temp + NoFlag());
         m_services.boxes->show({QStringLiteral("Close and Start function has been disabled"),
@@ -137,8 +140,6 @@ void Form1::RefreshServerState()
         m_panel->controls().ListSerie->setFocus();
     } else {
         CheckServerOpen();
-        if (m_ended)
-            return;
     }
     QFile::remove(temp + WaitFlag(n));
 
@@ -154,11 +155,7 @@ void Form1::CheckServerOpen()
     const QString n = m_state.CurrentServerNumber;
     const QString& temp = m_state.TempDir;
     LockSettings(*m_panel);
-    // No copy, for whatever reason, shows "Error!": the server is not known to be open.
-    (void)RunFtpCommand(m_inet1,
-                        QStringLiteral("get ") + OpenFlag(n) + QLatin1Char(' ') + temp + OpenFlag(n));
-    if (m_ended)
-        return;
+    // The open flag was fetched with the other flags, since no wait flag came.
     if (FileExists(temp + OpenFlag(n))) {
         m_command1->setEnabled(true);
         showState(QStringLiteral("Open"), DarkGreen);

@@ -1,7 +1,7 @@
 // The settings as a value and their rules, without any window.
 #include "client/settings/setting_rules.h"
 #include "client/settings/settings_values.h"
-#include "editing_support.h"
+#include "tests/support/editing_support.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // The panel bound to the setting table: it shows a ServerSettings value and gives it back.
 #include "client/settings/setting_rules.h"
-#include "panel_fixture.h"
+#include "tests/support/panel_fixture.h"
 
 namespace tollvex {
 namespace {
