@@ -2,7 +2,7 @@
 // control bytes, or never finishes a reply. Each operation of the channel ends (within its
 // time-out) as a failure that names no password, leaves no local copy of a failed get and
 // every file on the site as it was, and the channel works again with a sound server.
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "common/ftp_channel.h"
 

@@ -2,7 +2,7 @@
 // middle of a transfer, full, refusing permission or answering nonsense. Whatever happens,
 // every file on every site ends as it was or as the customer saved it, the customer is told,
 // and the client keeps running (at start-up, the error path is how it ends).
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "client/settings/settings_panel.h"
 

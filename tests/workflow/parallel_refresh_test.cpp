@@ -2,7 +2,7 @@
 // the game host's files arrive on the other. Whichever site answers first, the window ends as
 // a refresh that asks one site after the other does; a fault on either site is reported
 // cleanly; the connections made while the access code is typed fetch nothing.
-#include "workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include "client/settings/settings_panel.h"
 
