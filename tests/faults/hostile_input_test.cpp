@@ -316,6 +316,8 @@ TEST_P(HostileGameFile, TheSaveChangesOnlyWhatTheCustomerEdited)
     QTest::mouseClick(m.Command1, Qt::LeftButton);
 
     EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
+    // The emulator answers at its own pace, which a loaded machine slows.
+    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     const QString changed = player ? PlayerIni(N) : CoreIni;
     SiteFiles expected = before.with(changed, row.saved(hostile));
@@ -363,6 +365,8 @@ TEST(HostileSeriesListing, FolderNamesOfEveryKindLoadAndTheSaveLeavesTheSeriesAl
     QTest::mouseClick(m.Command1, Qt::LeftButton);
 
     EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
+    // The emulator answers at its own pace, which a loaded machine slows.
+    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     EXPECT_EQ(
         SiteFiles::of(h.gameHost(N))
