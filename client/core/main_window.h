@@ -4,10 +4,11 @@
 #include "client/history/save_recorder.h"
 #include "client/settings/server_settings.h"
 #include "client/settings/setting_keys.h"
+#include "client/workflow/flag_refresh.h"
+#include "client/workflow/server_directory.h"
 #include "client_services.h"
 #include "client_state.h"
 #include "common/ftp_channel.h"
-#include "server_directory.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -84,7 +85,7 @@ private:
     Status restoreFromHistory(const HistoryEntry& entry);
     void showHistoryWarning();
     void RefreshServerState();
-    void CheckServerOpen();
+    void CheckServerOpen(ServerState state);
     void showState(const QString& text, const QColor& colour);
     void showLoadFailure(const Error& error);
     ServerContext serverContext() const;
