@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace tollvex {
+
+enum class CliCommand { Help, Servers, Status, Open, Close };
+
+// One command line of `tollvex`, read but not yet checked against the directory.
+struct CliRequest {
+    CliCommand command = CliCommand::Help;
+    std::int16_t server = 0; // the server's number, for every command but servers and help
+    bool json = false;
+    QString codeFile; // --code-file: where the access code is read; empty: elsewhere
+    bool hasSeries = false;
+    QString series; // open --series: the series the server is to run
+};
+
+// Reads the arguments after the program's name. An error (BadValue) says what is wrong in
+// the words of the help text.
+Result<CliRequest> ParseCliArguments(const QStringList& arguments);
+
+// The --help text, also the README's.
+QString CliHelpText();
+
+} // namespace tollvex
