@@ -10,10 +10,9 @@ namespace tollvex {
 namespace {
 
 const std::map<QString, CliCommand> Commands = {
-    {QStringLiteral("servers"), CliCommand::Servers},
-    {QStringLiteral("status"), CliCommand::Status},
-    {QStringLiteral("open"), CliCommand::Open},
-    {QStringLiteral("close"), CliCommand::Close},
+    {QStringLiteral("servers"), CliCommand::Servers}, {QStringLiteral("status"), CliCommand::Status},
+    {QStringLiteral("open"), CliCommand::Open},       {QStringLiteral("close"), CliCommand::Close},
+    {QStringLiteral("history"), CliCommand::History}, {QStringLiteral("diff"), CliCommand::Diff},
 };
 
 Error badInput(const QString& what)
@@ -95,6 +94,12 @@ Result<CliRequest> ParseCliArguments(const QStringList& arguments)
     if (!number)
         return number.error();
     request.server = number.value();
+    if (request.command == CliCommand::Diff) {
+        if (words.size() != 3)
+            return badInput(QStringLiteral("The diff command needs a server and one history entry."));
+        request.entry = words[2];
+        return request;
+    }
     if (words.size() > 2)
         return badInput(
             QStringLiteral("The %1 command takes one server and nothing more.").arg(words.first()));
@@ -117,6 +122,9 @@ Commands:
                         does, and shows the new state
   close QZ              asks the hosting side to close the server, waits, and shows the
                         new state
+  history QZ            the saves of the server kept on this computer, newest first:
+                        entry, date, what, keys changed, request sent
+  diff QZ ENTRY         the lines a save changed, file by file
 QZ is the server's number, e.g. 12 or QZ12.
 
 Options:

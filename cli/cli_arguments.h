@@ -9,7 +9,7 @@
 
 namespace tollvex {
 
-enum class CliCommand { Help, Servers, Status, Open, Close };
+enum class CliCommand { Help, Servers, Status, Open, Close, History, Diff };
 
 // One command line of `tollvex`, read but not yet checked against the directory.
 struct CliRequest {
@@ -17,6 +17,7 @@ struct CliRequest {
     std::int16_t server = 0; // the server's number, for every command but servers and help
     bool json = false;
     QString codeFile; // --code-file: where the access code is read; empty: elsewhere
+    QString entry;    // diff: the history entry, as the history lists it
     bool hasSeries = false;
     QString series; // open --series: the series the server is to run
 };

@@ -1,6 +1,7 @@
 // tollvex as a customer's script runs it: every command against the real FTP server, with the
 // hosting emulator answering requests, and every exit code.
 #include "cli_support.h"
+#include "client/history/history_store.h"
 #include "platform/user_settings.h"
 #include "tests/support/test_certificates.h"
 
@@ -302,6 +303,57 @@ TEST(CliCertificates, OnlyTrustedCertificatesPassWithoutAQuestion)
     sites.writeConfig();
     const CliRun pinned = sites.run(status, Code);
     EXPECT_EQ(pinned.exitCode, 0) << text(pinned);
+}
+
+} // namespace
+} // namespace tollvex::testing
+
+namespace tollvex::testing {
+namespace {
+
+TEST_F(CliTest, HistoryAndDiffShowTheSavesKeptOnThisComputer)
+{
+    ASSERT_TRUE(sites.start());
+    HistoryStore store(sites.folder() + QStringLiteral("/data/Brellick Software/Tollvex/history"));
+    HistoryEntry entry;
+    entry.serverNumber = QStringLiteral("12");
+    entry.date = QDateTime::currentDateTimeUtc();
+    entry.before[ServerFile::Player] = "[server]\r\nmax_players=16\r\nname=Fast\r\n";
+    ASSERT_TRUE(store.add(entry));
+    entry.sent[ServerFile::Player] = "[server]\r\nmax_players=8 \r\nname=Fast\r\n";
+    entry.setFileOutcome(ServerFile::Player, FileOutcome::Reached);
+    entry.outcome = EntryOutcome::Complete;
+    entry.changedKeys = {QStringLiteral("max_players")};
+    entry.request = OpenRequest::Sent;
+    ASSERT_TRUE(store.update(entry));
+
+    const CliRun history = sites.run({QStringLiteral("history"), QStringLiteral("12")}, Code);
+    ASSERT_EQ(history.exitCode, 0) << text(history);
+    const QList<QByteArray> columns = history.out.trimmed().split('\t');
+    ASSERT_EQ(columns.size(), 5) << text(history);
+    EXPECT_EQ(columns[0], entry.id.toLatin1());
+    EXPECT_EQ(columns[2], "Save");
+    EXPECT_EQ(columns[3], "max_players");
+    EXPECT_EQ(columns[4], "Open");
+
+    const CliRun diff =
+        sites.run({QStringLiteral("diff"), QStringLiteral("12"), QString::number(entry.id.toInt())}, Code);
+    ASSERT_EQ(diff.exitCode, 0) << text(diff);
+    EXPECT_EQ(diff.out, "--- player.ini\n-2: max_players=16\n+2: max_players=8 \n");
+
+    const CliRun json =
+        sites.run({QStringLiteral("diff"), QStringLiteral("12"), entry.id, QStringLiteral("--json")}, Code);
+    const QJsonArray files = json.json().value(QStringLiteral("files")).toArray();
+    ASSERT_EQ(files.size(), 1) << text(json);
+    EXPECT_EQ(files[0].toObject().value(QStringLiteral("file")).toString(), QStringLiteral("player.ini"));
+
+    const CliRun missing =
+        sites.run({QStringLiteral("diff"), QStringLiteral("12"), QStringLiteral("99")}, Code);
+    EXPECT_EQ(missing.exitCode, 2) << text(missing);
+    const CliRun locked =
+        sites.run({QStringLiteral("history"), QStringLiteral("12")}, QStringLiteral("nope"));
+    EXPECT_EQ(locked.exitCode, 3) << text(locked);
+    EXPECT_TRUE(locked.out.isEmpty());
 }
 
 } // namespace
