@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,13 +83,14 @@ Result<QString> readCodeFile(const QString& path)
 // there, so the terminal does not stay without echo.
 struct termios SavedTerminal {};
 int TerminalFd = -1;
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void restoreTerminalAndEnd(int signal)
 {
     if (TerminalFd >= 0)
         ::tcsetattr(TerminalFd, TCSAFLUSH, &SavedTerminal);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 Result<QString> askOnTerminal(const QString& serverNumber)
@@ -108,12 +110,15 @@ Result<QString> askOnTerminal(const QString& serverNumber)
     (void)shown;
 
     struct termios quiet {};
+    struct sigaction before[std::size(EndingSignals)]{};
     const bool isTerminal = ::tcgetattr(fd, &SavedTerminal) == 0;
     if (isTerminal) {
         TerminalFd = fd;
-        std::signal(SIGINT, restoreTerminalAndEnd);
-        std::signal(SIGTERM, restoreTerminalAndEnd);
-        std::signal(SIGHUP, restoreTerminalAndEnd);
+        struct sigaction restoring {};
+        restoring.sa_handler = restoreTerminalAndEnd;
+        sigemptyset(&restoring.sa_mask);
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+            ::sigaction(EndingSignals[i], &restoring, &before[i]);
         quiet = SavedTerminal;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
@@ -138,8 +143,8 @@ Result<QString> askOnTerminal(const QString& serverNumber)
     if (isTerminal) {
         ::tcsetattr(fd, TCSAFLUSH, &SavedTerminal);
         TerminalFd = -1;
-        for (int signal : {SIGINT, SIGTERM, SIGHUP})
-            std::signal(signal, SIG_DFL);
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+            ::sigaction(EndingSignals[i], &before[i], nullptr);
     }
     ::close(fd);
     if (ended)

@@ -6,10 +6,13 @@
 #include "client/workflow/server_access.h"
 #include "client/workflow/server_requests.h"
 #include "client/workflow/wait_seconds.h"
+#include "platform/end_requests.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include <unistd.h>
@@ -204,6 +207,13 @@ int RunCli(const QStringList& arguments)
     CliSession session(config.value());
     if (const Status started = session.start(); !started)
         return report.finish(report.fail(QStringLiteral("Tollvex_CLient"), started.error(), ExitFailed));
+    // Asked to end while a site is at work (an interrupt, the session ending): the scratch folder
+    // goes with the process. What the site was doing shows in the next status.
+    WhenAskedToEnd(QCoreApplication::instance(), [&session] {
+        session.end();
+        std::fflush(stdout);
+        std::_Exit(ExitFailed);
+    });
 
     ServerCommands commands(request, report, session);
     switch (request.command) {

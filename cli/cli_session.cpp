@@ -17,8 +17,12 @@ CliSession::CliSession(const AppConfig& config)
 
 CliSession::~CliSession()
 {
-    if (m_scratch)
-        m_scratch->Remove();
+    end();
+}
+
+void CliSession::end()
+{
+    m_scratch.reset(); // removes the folder
 }
 
 Status CliSession::start()

@@ -25,6 +25,8 @@ public:
 
     // Makes the scratch folder.
     Status start();
+    // Removes the scratch folder now, for a process about to end without unwinding.
+    void end();
 
     // The directory's servers, in file order. A directory of another format version is an
     // error: only the client updates itself.

@@ -358,3 +358,26 @@ TEST_F(CliTest, HistoryAndDiffShowTheSavesKeptOnThisComputer)
 
 } // namespace
 } // namespace tollvex::testing
+
+namespace tollvex::testing {
+namespace {
+
+TEST_F(CliTest, EndedDuringTheWaitItLeavesNoScratchFolder)
+{
+    sites.commandWait = 60;
+    ASSERT_TRUE(sites.start());
+    const std::unique_ptr<QProcess> open = sites.launch({QStringLiteral("open"), QStringLiteral("12")}, Code);
+    // The request is out once the start flag is there; the wait follows.
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(control(QStringLiteral("start12.flg"))); }));
+    open->terminate();
+    ASSERT_TRUE(open->waitForFinished(20000));
+    EXPECT_EQ(open->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(open->exitCode(), 1);
+    EXPECT_TRUE(ClientHarness::entriesIn(sites.folder() + QStringLiteral("/scratch")).isEmpty())
+        << ClientHarness::entriesIn(sites.folder() + QStringLiteral("/scratch"))
+               .join(QLatin1Char(' '))
+               .toStdString();
+}
+
+} // namespace
+} // namespace tollvex::testing

@@ -36,17 +36,17 @@ void CliSites::writeConfig()
     const QString config =
         QStringLiteral("[directory]\nhost = %1\nport = %2\nuser = %3\npassword = %4\n"
                        "[transfer]\ntimeout = 10\n%7\n"
-                       "[client]\ncommand_wait = 0.3\n"
+                       "[client]\ncommand_wait = %8\n"
                        "[paths]\nscratch = %5\nuser_settings = %6\n")
             .arg(directory.host)
             .arg(directory.port)
             .arg(directory.user, directory.password, m_dir.filePath(QStringLiteral("scratch")),
-                 userSettingsFile(), transfer.join(QLatin1Char('\n')));
+                 userSettingsFile(), transfer.join(QLatin1Char('\n')))
+            .arg(commandWait);
     ClientHarness::writeFile(configFile(), config.toUtf8());
 }
 
-CliRun CliSites::run(const QStringList& arguments, const std::optional<QString>& code,
-                     const QProcessEnvironment& extra)
+std::unique_ptr<QProcess> CliSites::launch(const QStringList& arguments, const std::optional<QString>& code)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("TOLLVEX_ACCESS_CODE"));
@@ -55,24 +55,27 @@ CliRun CliSites::run(const QStringList& arguments, const std::optional<QString>&
     environment.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.filePath(QStringLiteral("state")));
     if (code)
         environment.insert(QStringLiteral("TOLLVEX_ACCESS_CODE"), *code);
-    for (const QString& key : extra.keys())
-        environment.insert(key, extra.value(key));
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
     // A session of its own: no terminal to ask the code on, as under a timer.
-    process.setChildProcessModifier([] { ::setsid(); });
-    process.start(QStringLiteral(TOLLVEX_CLI_PROGRAM), arguments);
+    process->setChildProcessModifier([] { ::setsid(); });
+    process->start(QStringLiteral(TOLLVEX_CLI_PROGRAM), arguments);
+    return process;
+}
+
+CliRun CliSites::run(const QStringList& arguments, const std::optional<QString>& code)
+{
+    const std::unique_ptr<QProcess> process = launch(arguments, code);
     CliRun run;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(5000);
+    if (!process->waitForStarted(10000) || !process->waitForFinished(60000)) {
+        process->kill();
+        process->waitForFinished(5000);
         run.err = "tollvex did not finish";
         return run;
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    run.out = process->readAllStandardOutput();
+    run.err = process->readAllStandardError();
     return run;
 }
 

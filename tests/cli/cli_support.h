@@ -4,11 +4,13 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 namespace tollvex::testing {
@@ -37,9 +39,13 @@ public:
     // Writes the settings file anew, e.g. after `transfer` changed.
     void writeConfig();
 
+    // The settings file's wait after an open or close request, in seconds.
+    double commandWait = 0.3;
+
     // Runs tollvex; `code`, when set, goes in TOLLVEX_ACCESS_CODE.
-    CliRun run(const QStringList& arguments, const std::optional<QString>& code = std::nullopt,
-               const QProcessEnvironment& extra = {});
+    CliRun run(const QStringList& arguments, const std::optional<QString>& code = std::nullopt);
+    // Starts tollvex without waiting for it.
+    std::unique_ptr<QProcess> launch(const QStringList& arguments, const std::optional<QString>& code);
 
     QString configFile() const { return m_dir.filePath(QStringLiteral("Tollvex.conf")); }
     QString userSettingsFile() const { return m_dir.filePath(QStringLiteral("user-settings.ini")); }
