@@ -427,34 +427,33 @@ int main(int argc, char** argv)
             }
         }
     }
-    // What overlapping the two sites must reach, each a share of a time before it: the
-    // refresh and save-and-open against their sequential floors, the first refresh (from Enter
-    // in the access-code dialog) against the 1.16x its sequential floor it took before.
+    // The goals of the parallel refresh, as fixed times at 100 ms: shares of the sequential floors
+    // they were set against, before a tidy came before the files of each folder (a refresh 23
+    // round trips, the first refresh 29 and 1.16x that before the overlap, save-and-open 39).
+    // The floors above count the tidies; these limits stay where the goals put them.
     struct Goal {
         Scenario id;
         QString text;
-        double limit; // of the sequential floor
+        double limitMs;
     };
     const QList<Goal> goals{
-        {Scenario::Refresh, QStringLiteral("refresh at 100 ms within 0.75x its sequential floor"), 0.75},
+        {Scenario::Refresh, QStringLiteral("refresh at 100 ms within 0.75x 23 round trips"),
+         0.75 * 23 * 100.0},
         {Scenario::FirstRefresh,
-         QStringLiteral("first refresh at 100 ms within 0.6x its time before (1.16x its sequential floor)"),
-         0.6 * 1.16},
-        {Scenario::Open, QStringLiteral("save-and-open at 100 ms within 0.9x its sequential floor"), 0.9},
+         QStringLiteral("first refresh at 100 ms within 0.6x its time before (1.16x 29 round trips)"),
+         0.6 * 1.16 * 29 * 100.0},
+        {Scenario::Open, QStringLiteral("save-and-open at 100 ms within 0.9x 39 round trips"),
+         0.9 * 39 * 100.0},
     };
     for (const Goal& goal : goals) {
         const Series* ours = seriesOf(100, goal.id, false);
         if (!ours)
             continue;
-        const ScenarioInfo* info = nullptr;
-        for (const ScenarioInfo& s : scenarios)
-            info = s.id == goal.id ? &s : info;
-        const double floorMs = info->floor.total() * 100.0;
         const Stats t = ours->times();
         targets.append({goal.text,
-                        range({t.median / floorMs, t.min / floorMs, t.max / floorMs}, 2) +
-                            QStringLiteral(" (limit %1)").arg(fixed(goal.limit, 2)),
-                        t.median / floorMs <= goal.limit});
+                        range({t.median, t.min, t.max}, 0) +
+                            QStringLiteral(" ms (limit %1 ms)").arg(fixed(goal.limitMs, 0)),
+                        t.median <= goal.limitMs});
     }
     for (const auto& [rtt, limit] : {std::pair{0, 30.0}, std::pair{100, 50.0}}) {
         const Series* ours = seriesOf(rtt, Scenario::Refresh, false);

@@ -98,9 +98,7 @@ void RoundTripFloor::dir(const QString& channel)
 
 void RoundTripFloor::tidy(const QString& channel)
 {
-    FloorStep step{channel, QStringLiteral("tidy"), {}, 0};
-    step.roundTrips = transfer(session(channel), step.needed, QStringLiteral("MLSD"));
-    m_steps.append(step);
+    append({channel, QStringLiteral("tidy"), {QStringLiteral("STAT <folder> 1")}, 1, 0});
 }
 
 void RoundTripFloor::put(const QString& channel, const QString& remote)

@@ -33,7 +33,8 @@ struct FloorStep {
 //    nothing; MLSD sends its listing in a fixed form whatever the TYPE, so it needs none;
 //  - a "get" of a file that is not there: EPSV, then RETR answered 550 at once: 2;
 //  - "rename" is RNFR and RNTO: 2;
-//  - "tidy" of a folder with nothing to mend is its listing, a transfer: 3.
+//  - "tidy" of a folder with nothing to mend reads the folder through STAT on the control
+//    connection: 1.
 class RoundTripFloor {
 public:
     // A session that is already logged in, in `folder`, binary.

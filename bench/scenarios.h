@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ftp_channel.h"
-#include "tests/core/client_harness.h"
+#include "tests/support/client_harness.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,6 +7,10 @@ target_compile_definitions(tollvex_build INTERFACE
     TOLLVEX_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     TOLLVEX_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     TOLLVEX_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+if(TOLLVEX_WERROR)
+    # CI builds this way: a new warning in our code fails the build instead of scrolling past.
+    target_compile_options(tollvex_build INTERFACE -Werror)
+endif()
 if(TOLLVEX_SANITIZE)
     # A finding ends the program, so a test that provokes one fails.
     target_compile_options(tollvex_build INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all

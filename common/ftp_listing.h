@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
+#include <optional>
 #include <vector>
 
 namespace tollvex {
@@ -20,6 +22,14 @@ std::vector<FtpListingEntry> ParseMlsdListing(const QByteArray& reply);
 // The listing text the channel delivers for "dir": one entry a line, each line ended by
 // CR LF, folder names followed by "/", file names bare.
 QByteArray FormatFtpListing(const std::vector<FtpListingEntry>& entries);
+
+// The entries of a folder as the reply to "STAT <folder>" lists them on the control connection:
+// `replyLines` are the response lines of a request, the STAT reply last ("213-..." to "213 ...",
+// or 211/212), each a Unix listing line ("-rw-r--r-- 1 owner group 38 Dec 13 08:00 name").
+// Nothing when the reply is in any other form, shows an entry that is neither a file nor a
+// folder, or shows no file at all (as a server that describes the folder itself does): the
+// caller then lists the folder instead.
+std::optional<std::vector<FtpListingEntry>> ParseStatListing(const QList<QByteArray>& replyLines);
 
 // True for "." and "..", which some servers list as ordinary entries.
 bool IsDotEntry(const QByteArray& name);

@@ -609,7 +609,7 @@ Status FtpSession::tidy(const FtpJob& job, QString& notice)
     const QString where = QStringLiteral("%1 on %2").arg(folderName(job.folder), siteName(job.site));
     const QString action = QStringLiteral("Looking for files an interrupted upload left in %1").arg(where);
     std::vector<FtpListingEntry> entries;
-    if (Status listed = listFolder(job, job.folder, entries, action); !listed)
+    if (Status listed = readFolder(job, entries, action); !listed)
         return listed;
     std::set<QByteArray> files;
     for (const FtpListingEntry& entry : entries) {
@@ -665,6 +665,53 @@ Status FtpSession::tidy(const FtpJob& job, QString& notice)
                      .arg(where, restored.join(QStringLiteral(", ")));
     }
     return {};
+}
+
+Status FtpSession::readFolder(const FtpJob& job, std::vector<FtpListingEntry>& entries, const QString& action)
+{
+    if (std::optional<std::vector<FtpListingEntry>> stated = statFolder(job, action)) {
+        entries = std::move(*stated);
+        return {};
+    }
+    return listFolder(job, job.folder, entries, action);
+}
+
+std::optional<std::vector<FtpListingEntry>> FtpSession::statFolder(const FtpJob& job, const QString& action)
+{
+    const QString key = siteKey(job);
+    const QString& folder = job.folder;
+    // Only an absolute path names the folder whatever the server takes as current; a blank or a
+    // wildcard could be read as an option or a pattern, and a character beyond Latin-1 would be
+    // sent as "?".
+    const bool plain =
+        folder.startsWith(QLatin1Char('/')) && std::none_of(folder.begin(), folder.end(), [](QChar c) {
+            return c.isSpace() || c.unicode() > 0xff || c == QLatin1Char('*') || c == QLatin1Char('?') ||
+                   c == QLatin1Char('[');
+        });
+    if (!plain || m_withoutStat.count(key) != 0)
+        return std::nullopt;
+    QList<QByteArray> replies;
+    Request request;
+    request.urlPath = FtpUrlPath(folder, true);
+    request.noBody = true;
+    request.postQuote = {"STAT " + remoteBytes(folder)};
+    request.receiveLimit = ListingLimit;
+    request.prepare = [&]() -> Status {
+        replies.clear();
+        m_replies = &replies;
+        return {};
+    };
+    Failure failure;
+    const Status stated = perform(job, request, action, failure);
+    m_replies = nullptr;
+    std::optional<std::vector<FtpListingEntry>> entries;
+    if (stated)
+        entries = ParseStatListing(replies);
+    // A refusal or a reply in another form will not change: the listing from now on. Anything
+    // else (a time-out, a dropped link) is left to the listing to report.
+    if (!entries && (stated || failure.code == CURLE_QUOTE_ERROR))
+        m_withoutStat.insert(key);
+    return entries;
 }
 
 Status FtpSession::perform(const FtpJob& job, const Request& request, const QString& action, Failure& failure)
@@ -855,6 +902,10 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
     }
     if (!quote.empty())
         o.set(CURLOPT_POSTQUOTE, quote.get());
+    if (m_replies) {
+        o.set(CURLOPT_HEADERFUNCTION, &FtpSession::onHeader);
+        o.set(CURLOPT_HEADERDATA, this);
+    }
     if (o.result() != CURLE_OK)
         return o.result();
     return m_tls.configure(curl, job.caFile, job.pins);
@@ -1020,6 +1071,21 @@ int FtpSession::onProgress(void* self, curl_off_t, curl_off_t received, curl_off
         return 1;
     }
     return session->m_abandon ? 1 : 0;
+}
+
+size_t FtpSession::onHeader(char* data, size_t size, size_t count, void* self)
+{
+    // Every reply line of the request, the listing that STAT sends among them.
+    auto* session = static_cast<FtpSession*>(self);
+    const size_t bytes = size * count;
+    session->m_received += static_cast<qint64>(bytes);
+    if (session->m_receiveLimit > 0 && session->m_received > session->m_receiveLimit) {
+        session->m_overLimit = true;
+        return 0;
+    }
+    if (session->m_replies)
+        session->m_replies->append(QByteArray(data, static_cast<qsizetype>(bytes)));
+    return bytes;
 }
 
 long FtpSession::onChunkBegin(const void* info, void* self, int)

@@ -115,6 +115,10 @@ private:
                                                  std::vector<FtpListingEntry>& entries, const QString& action,
                                                  const QString& tooLong);
     Status tidy(const FtpJob& job, QString& notice);
+    // The current folder's entries for a tidy: through "STAT <folder>" on the control connection
+    // (one round trip) where the server answers it in a form that can be read, else its listing.
+    Status readFolder(const FtpJob& job, std::vector<FtpListingEntry>& entries, const QString& action);
+    std::optional<std::vector<FtpListingEntry>> statFolder(const FtpJob& job, const QString& action);
 
     // Runs the request; a connection the server had dropped while idle is replaced once.
     Status perform(const FtpJob& job, const Request& request, const QString& action, Failure& failure);
@@ -132,6 +136,7 @@ private:
     static int onDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static long onChunkBegin(const void* info, void* self, int remains);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
 
     FtpLiveCounters& m_counters;
     const std::atomic<bool>& m_abandon;
@@ -140,6 +145,8 @@ private:
     QIODevice* m_sink = nullptr;
     QIODevice* m_source = nullptr;
     std::vector<FtpListingEntry>* m_found = nullptr;
+    // The running request's reply lines, when wanted.
+    QList<QByteArray>* m_replies = nullptr;
     int m_greetings = 0;      // server greetings seen during the running request
     bool m_connected = false; // a control connection is kept for the next request
     // The running operation: when it must have ended, and whether data has moved for it.
@@ -152,6 +159,7 @@ private:
     qint64 m_announced = -1;
     // What sites have shown they cannot do; keyed by siteKey().
     std::set<QString> m_withoutMlsd;
+    std::set<QString> m_withoutStat; // refused STAT or answered it in a form not read here
     std::set<QString> m_noRenameOverwrite;
     TlsPeerCheck m_tls;
     std::optional<RefusedCertificate> m_refused; // of the running operation

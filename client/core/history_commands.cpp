@@ -109,7 +109,7 @@ bool Form1::changesAccepted()
 {
     if (!m_showChanges->isChecked() || !m_loaded.complete)
         return true;
-    const ServerFiles planned = PlannedFiles(*m_panel, m_loaded, m_keys, serverContext());
+    const ServerFiles planned = PlannedFiles(m_panel->values(), m_loaded, m_keys, serverContext());
     ChangesDialog dialog(m_state.CurrentServerNumber, PlannedChanges(LoadedFiles(m_loaded), planned), this);
     return dialog.exec() == QDialog::Accepted && !m_ended;
 }

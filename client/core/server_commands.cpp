@@ -2,7 +2,6 @@
 // hosting side, and a refresh.
 #include "main_window.h"
 
-#include "client/settings/settings_fields.h"
 #include "client/settings/settings_panel.h"
 #include "client/workflow/server_requests.h"
 #include "client/workflow/wait_seconds.h"
@@ -20,8 +19,8 @@ void Form1::onCommand1Clicked()
     // A blank boss or admin password is refused before anything changes, also when the
     // customer left the field by pressing this button and its own check has not run yet.
     if (m_command1->text() == QLatin1String("Open Server")) {
-        if (QLineEdit* blank = BlankRequiredPassword(*m_panel, m_loaded.positions)) {
-            m_panel->refuseBlankPassword(blank);
+        if (const std::optional<int> blank = BlankRequiredPassword(m_panel->values(), m_loaded.positions)) {
+            m_panel->refuseBlankPassword(m_panel->textField(*blank));
             return;
         }
     }
@@ -41,8 +40,9 @@ void Form1::onCommand1Clicked()
         }
         showState(QStringLiteral("Opening...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));
+        LockSettings(*m_panel);
         const Result<QStringList> saved =
-            SaveServerSettings(m_inet2, *m_panel, m_loaded, m_keys, serverContext());
+            SaveServerSettings(m_inet2, m_panel->values(), m_loaded, m_keys, serverContext());
         if (m_ended)
             return;
         if (!saved) {

@@ -89,8 +89,13 @@ void Form1::RefreshServerState()
         finish();
         return;
     }
-    const Status loaded = LoadServerSettings(m_inet2, *m_panel, m_loaded, m_listing, m_keys, serverContext(),
-                                             *m_services.boxes);
+    m_panel->beginLoad();
+    const Result<ServerSettings> loaded =
+        LoadServerSettings(m_inet2, m_loaded, m_listing, m_keys, serverContext(), *m_services.boxes);
+    if (!loaded)
+        m_panel->showLoadFailed();
+    else if (!m_ended)
+        m_panel->show(loaded.value(), m_loaded.seriesCatalogue());
     if (m_ended)
         return;
     const Result<FlagReading> reading = flags.end();

@@ -2,7 +2,6 @@
 
 #include "client/settings/settings_panel.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -10,108 +9,10 @@
 
 namespace tollvex {
 
-namespace {
-
-// An exclusive pair keeps one option selected; clearing both needs the group opened for a moment.
-void ClearPair(const std::array<QRadioButton*, 2>& pair)
-{
-    QButtonGroup* group = pair[0]->group();
-    group->setExclusive(false);
-    pair[0]->setChecked(false);
-    pair[1]->setChecked(false);
-    group->setExclusive(true);
-}
-
-} // namespace
-
-std::optional<BoxState> BoxStateFromNumber(int number)
-{
-    switch (number) {
-    case 0:
-        return BoxState::Unchecked;
-    case 1:
-        return BoxState::Checked;
-    case 2:
-        return BoxState::Greyed;
-    default:
-        return std::nullopt;
-    }
-}
-
-QString BoxStateText(BoxState state)
-{
-    return QString::number(static_cast<int>(state));
-}
-
-QString InitialOpenServerCaption()
-{
-    return QStringLiteral("Open server");
-}
-
-QString OpenServerCaption(const QString& openServerFlag)
-{
-    return OpenServerAllowed(openServerFlag) ? QStringLiteral("Open Server")
-                                             : QStringLiteral("**Contact Admin to Enable**");
-}
-
-bool LatencyFieldEnabled(BoxState latencyState)
-{
-    return latencyState == BoxState::Checked;
-}
-
-bool LpiFieldsEnabled(BoxState lpiState)
-{
-    return lpiState == BoxState::Checked;
-}
-
-bool RatingFieldsEnabled(BoxState categoryState, BoxState lpiState)
-{
-    return categoryState == BoxState::Checked && lpiState == BoxState::Checked;
-}
-
-bool OpenServerAllowed(const QString& openServerFlag)
-{
-    return openServerFlag == QLatin1String("y");
-}
-
-bool OpenServerFieldsEnabled(BoxState openServerState, const QString& openServerFlag)
-{
-    return openServerState != BoxState::Unchecked && OpenServerAllowed(openServerFlag);
-}
-
 void ClearSettings(SettingsPanel& panel)
 {
-    const SettingsControls& c = panel.controls();
-    c.ListSerie->setCurrentIndex(-1);
-    c.Text_MP->clear();
-    c.Text_PWacess->clear();
-    c.Text_PWboss->clear();
-    c.Text_PWadmin->clear();
-    c.Check_Latency->setState(BoxState::Unchecked);
-    c.Text_Latency->clear();
-    c.Check_chatfilter->setState(BoxState::Unchecked);
-    ClearPair(c.Option_LapFormat);
-    ClearPair(c.OptionDateformat);
-    c.Check_LPI->setState(BoxState::Unchecked);
-    c.rtg_min_LPI->clear();
-    for (RatingCategory category : RatingCategories) {
-        const RatingRow row = panel.rating(category);
-        row.max->clear();
-        row.min->clear();
-        row.on->setState(BoxState::Unchecked);
-    }
-    c.Leave_Timeout->clear();
-    ClearPair(c.OptionSierra);
-    c.TextIP->clear();
-    c.BoxInvite->clear();
-    c.BoxMuzzle->clear();
-    c.open_server->setState(BoxState::Unchecked);
-    c.boss_idle_limit->clear();
-    c.disable_boss_commands->setState(BoxState::Unchecked);
-    c.disable_cancel_weekend->setState(BoxState::Unchecked);
-    c.practice_length_limit->clear();
-    c.race_percent_limit->clear();
-    c.restart_limit->clear();
+    panel.clearFields();
+    panel.controls().TextIP->clear();
 }
 
 // The controls from the series list to the rating rows, in the order both panel-wide

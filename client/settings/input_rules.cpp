@@ -1,38 +1,13 @@
 #include "input_rules.h"
 
+#include "setting_table.h"
+
 #include <array>
 #include <limits>
 
 namespace tollvex {
 
 namespace {
-
-struct NamedClamp {
-    const char16_t* field;
-    RangeClamp clamp;
-};
-
-constexpr std::array<NamedClamp, 13> RangeClamps{{
-    {u"Text_Latency", {100, 800}},
-    {u"rtg_min_LPI", {1, 255}},
-    {u"rtg_RC_min", {0, 10}},
-    {u"rtg_RC_max", {0, 10}},
-    {u"rtg_SS_min", {0, 10}},
-    {u"rtg_SS_max", {0, 10}},
-    {u"rtg_ST_min", {0, 10}},
-    {u"rtg_ST_max", {0, 10}},
-    {u"rtg_SW_min", {0, 10}},
-    {u"rtg_SW_max", {0, 10}},
-    {u"Leave_Timeout", {1, 999}},
-    {u"race_percent_limit", {1, 100}},
-    {u"Text_MP", {1, 42}},
-}};
-
-// Numeric fields without a range.
-constexpr std::array<const char16_t*, 3> UnboundedNumericFields{u"boss_idle_limit", u"practice_length_limit",
-                                                                u"restart_limit"};
-
-constexpr std::array<const char16_t*, 3> PasswordFields{u"Text_PWacess", u"Text_PWboss", u"Text_PWadmin"};
 
 struct EnterRow {
     const char16_t* field;
@@ -90,19 +65,8 @@ TypedOutcome ClassifyTyped(FieldFilter filter, QChar typed)
 
 std::optional<FieldFilter> FilterFor(QStringView fieldName)
 {
-    for (const NamedClamp& row : RangeClamps) {
-        if (fieldName == QStringView(row.field))
-            return FieldFilter::Numeric;
-    }
-    for (const char16_t* name : UnboundedNumericFields) {
-        if (fieldName == QStringView(name))
-            return FieldFilter::Numeric;
-    }
-    for (const char16_t* name : PasswordFields) {
-        if (fieldName == QStringView(name))
-            return FieldFilter::Password;
-    }
-    return std::nullopt;
+    const SettingEntry* entry = SettingForWidget(fieldName);
+    return entry ? FilterOf(*entry) : std::nullopt;
 }
 
 QString FilterInsertedText(FieldFilter filter, const QString& text)
@@ -159,11 +123,8 @@ std::int64_t LeadingNumber(QStringView text)
 
 std::optional<RangeClamp> ClampFor(QStringView fieldName)
 {
-    for (const NamedClamp& row : RangeClamps) {
-        if (fieldName == QStringView(row.field))
-            return row.clamp;
-    }
-    return std::nullopt;
+    const SettingEntry* entry = SettingForWidget(fieldName);
+    return entry ? entry->clamp : std::nullopt;
 }
 
 QString ClampText(const QString& text, RangeClamp clamp)

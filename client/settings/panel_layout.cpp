@@ -2,6 +2,7 @@
 #include "settings_panel.h"
 
 #include "client/settings/copy_icon.h"
+#include "client/settings/setting_table.h"
 #include "client/settings/text_fit.h"
 #include "platform/choice_list.h"
 #include "platform/ui_units.h"
@@ -71,15 +72,17 @@ QFrame* MakeLine(QWidget* parent, const QString& name, const QString& accessible
     return line;
 }
 
-// A text field with the character filter its name calls for. It is named by the caption beside
-// it: a buddy label, or an accessible name made of the caption's words where one caption
-// serves several controls.
-FilteredLineEdit* MakeField(QWidget* parent, const QString& name, QRect place, int maxLength)
+// A text field with the character filter and typing limit of its setting. It is named by the
+// caption beside it: a buddy label, or an accessible name made of the caption's words where one
+// caption serves several controls.
+FilteredLineEdit* MakeField(QWidget* parent, const QString& name, QRect place)
 {
-    auto* field = new FilteredLineEdit(*FilterFor(name), parent);
+    const SettingEntry* entry = SettingForWidget(name);
+    Q_ASSERT(entry);
+    auto* field = new FilteredLineEdit(*FilterOf(*entry), parent);
     field->setObjectName(name);
     field->setFont(DialogFont(DialogPoints));
-    field->setTypingLimit(maxLength);
+    field->setTypingLimit(entry->typingLimit);
     field->setGeometry(place);
     return field;
 }
@@ -232,23 +235,19 @@ void SettingsPanel::buildServerOptions(QWidget* clientArea)
         MakeLabel(clientArea, QStringLiteral("Label6"), QStringLiteral("Pass : Access (optional) / Boss"),
                   TwipsRect(45, 1365, 2745, 225), true);
     // One caption for both passwords: each field is named by its part of it.
-    c.Text_PWacess =
-        MakeField(clientArea, QStringLiteral("Text_PWacess"), TwipsRect(45, 1620, 1230, 285), 12);
+    c.Text_PWacess = MakeField(clientArea, QStringLiteral("Text_PWacess"), TwipsRect(45, 1620, 1230, 285));
     c.Text_PWacess->setAccessibleName(QStringLiteral("Pass : Access (optional)"));
     c.Label7 = MakeLabel(clientArea, QStringLiteral("Label7"), QStringLiteral("/"),
                          TwipsRect(1320, 1695, 180, 225), true);
-    c.Text_PWboss =
-        MakeField(clientArea, QStringLiteral("Text_PWboss"), TwipsRect(1485, 1605, 1275, 285), 12);
+    c.Text_PWboss = MakeField(clientArea, QStringLiteral("Text_PWboss"), TwipsRect(1485, 1605, 1275, 285));
     c.Text_PWboss->setAccessibleName(QStringLiteral("Boss"));
     c.Label14 = MakeLabel(clientArea, QStringLiteral("Label14"), QStringLiteral("Admin password"),
                           TwipsRect(60, 1995, 1530, 225), true);
-    c.Text_PWadmin =
-        MakeField(clientArea, QStringLiteral("Text_PWadmin"), TwipsRect(1485, 1935, 1275, 285), 12);
+    c.Text_PWadmin = MakeField(clientArea, QStringLiteral("Text_PWadmin"), TwipsRect(1485, 1935, 1275, 285));
     c.Label14->setBuddy(c.Text_PWadmin);
     c.Label10 = MakeLabel(clientArea, QStringLiteral("Label10"), QStringLiteral("Limit latency (100-800) :"),
                           TwipsRect(45, 2310, 2175, 240), true);
-    c.Text_Latency =
-        MakeField(clientArea, QStringLiteral("Text_Latency"), TwipsRect(2115, 2265, 405, 285), 3);
+    c.Text_Latency = MakeField(clientArea, QStringLiteral("Text_Latency"), TwipsRect(2115, 2265, 405, 285));
     c.Label10->setBuddy(c.Text_Latency);
     // Hidden, with no caption of its own.
     c.Check_Latency = MakeBox(clientArea, QStringLiteral("Check_Latency"), TwipsRect(2640, 2310, 165, 195));
@@ -284,7 +283,7 @@ void SettingsPanel::buildServerOptions(QWidget* clientArea)
     c.Label5 = MakeLabel(clientArea, QStringLiteral("Label5"), QStringLiteral("Max Players (1-42) :"),
                          TwipsRect(6450, 6765, 2565, 300), true);
     c.Label5->hide();
-    c.Text_MP = MakeField(clientArea, QStringLiteral("Text_MP"), TwipsRect(10500, 3315, 390, 285), 2);
+    c.Text_MP = MakeField(clientArea, QStringLiteral("Text_MP"), TwipsRect(10500, 3315, 390, 285));
     c.Label5->setBuddy(c.Text_MP);
     c.Text_MP->hide();
 }
@@ -298,7 +297,7 @@ void SettingsPanel::buildRatingRestriction(QWidget* clientArea)
     c.Label11->setBuddy(c.Check_LPI);
     c.Label9 = MakeLabel(clientArea, QStringLiteral("Label9"), QStringLiteral("Minimum LPI rating (1-255)"),
                          TwipsRect(3300, 1320, 1875, 240), false);
-    c.rtg_min_LPI = MakeField(clientArea, QStringLiteral("rtg_min_LPI"), TwipsRect(5265, 1260, 420, 285), 3);
+    c.rtg_min_LPI = MakeField(clientArea, QStringLiteral("rtg_min_LPI"), TwipsRect(5265, 1260, 420, 285));
     c.Label9->setBuddy(c.rtg_min_LPI);
 
     struct Row {
@@ -329,19 +328,18 @@ void SettingsPanel::buildRatingRestriction(QWidget* clientArea)
                                TwipsRect(3525, row.boxTop, 2250, 225), false);
         *row.box = MakeBox(clientArea, prefix + QStringLiteral("_on"), TwipsRect(3300, row.boxTop, 180, 210));
         (*row.box)->setAccessibleName(caption);
-        *row.min = MakeField(clientArea, prefix + QStringLiteral("_min"),
-                             TwipsRect(4635, row.fieldTop, 315, 285), 2);
+        *row.min =
+            MakeField(clientArea, prefix + QStringLiteral("_min"), TwipsRect(4635, row.fieldTop, 315, 285));
         (*row.min)->setAccessibleName(caption + QStringLiteral(" min"));
-        *row.max = MakeField(clientArea, prefix + QStringLiteral("_max"),
-                             TwipsRect(5385, row.fieldTop, 300, 285), 2);
+        *row.max =
+            MakeField(clientArea, prefix + QStringLiteral("_max"), TwipsRect(5385, row.fieldTop, 300, 285));
         (*row.max)->setAccessibleName(caption + QStringLiteral(" max"));
     }
 
     c.Label20 =
         MakeLabel(clientArea, QStringLiteral("Label20"), QStringLiteral("Auto leave timeout :        sec"),
                   TwipsRect(3090, 2940, 2610, 240), true);
-    c.Leave_Timeout =
-        MakeField(clientArea, QStringLiteral("Leave_Timeout"), TwipsRect(4815, 2910, 405, 255), 3);
+    c.Leave_Timeout = MakeField(clientArea, QStringLiteral("Leave_Timeout"), TwipsRect(4815, 2910, 405, 255));
     c.Label20->setBuddy(c.Leave_Timeout);
 }
 
@@ -390,7 +388,7 @@ void SettingsPanel::buildOpenServer(QWidget* clientArea)
     c.Label24->setBuddy(c.open_server);
     c.Label25 = MakeLabel(frame, QStringLiteral("Label25"), QStringLiteral("min. boss idle limit"),
                           TwipsRect(510, 660, 1680, 225), false);
-    c.boss_idle_limit = MakeField(frame, QStringLiteral("boss_idle_limit"), TwipsRect(60, 630, 405, 285), 3);
+    c.boss_idle_limit = MakeField(frame, QStringLiteral("boss_idle_limit"), TwipsRect(60, 630, 405, 285));
     c.Label25->setBuddy(c.boss_idle_limit);
     c.Label26 = MakeLabel(frame, QStringLiteral("Label26"), QStringLiteral("Disable Boss commands"),
                           TwipsRect(345, 975, 1845, 195), false);
@@ -405,16 +403,16 @@ void SettingsPanel::buildOpenServer(QWidget* clientArea)
     c.Label28 = MakeLabel(frame, QStringLiteral("Label28"), QStringLiteral("min. Practice length limit"),
                           TwipsRect(510, 1545, 1740, 225), false);
     c.practice_length_limit =
-        MakeField(frame, QStringLiteral("practice_length_limit"), TwipsRect(60, 1500, 405, 285), 3);
+        MakeField(frame, QStringLiteral("practice_length_limit"), TwipsRect(60, 1500, 405, 285));
     c.Label28->setBuddy(c.practice_length_limit);
     c.Label29 = MakeLabel(frame, QStringLiteral("Label29"), QStringLiteral("Race percent limit"),
                           TwipsRect(510, 1890, 1800, 180), false);
     c.race_percent_limit =
-        MakeField(frame, QStringLiteral("race_percent_limit"), TwipsRect(60, 1845, 405, 285), 3);
+        MakeField(frame, QStringLiteral("race_percent_limit"), TwipsRect(60, 1845, 405, 285));
     c.Label29->setBuddy(c.race_percent_limit);
     c.Label30 = MakeLabel(frame, QStringLiteral("Label30"), QStringLiteral("Restart limit"),
                           TwipsRect(510, 2235, 1485, 225), false);
-    c.restart_limit = MakeField(frame, QStringLiteral("restart_limit"), TwipsRect(45, 2190, 405, 285), 3);
+    c.restart_limit = MakeField(frame, QStringLiteral("restart_limit"), TwipsRect(45, 2190, 405, 285));
     c.Label30->setBuddy(c.restart_limit);
 }
 

@@ -1,21 +1,13 @@
 #include "setting_keys.h"
 
+#include "setting_table.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace tollvex {
 
 namespace {
-
-ValueMeasure fixedWidth(int width)
-{
-    return ValueMeasure{width, QChar()};
-}
-
-ValueMeasure upTo(char16_t terminator)
-{
-    return ValueMeasure{0, QChar(terminator)};
-}
 
 struct ValueRange {
     int start = 0;
@@ -60,50 +52,10 @@ QString ServerSectionAnchor()
 
 SettingKeys::SettingKeys()
 {
-    const auto fill = [this](int slot, const char* text, KeyBuffer buffer, ValueMeasure measure,
-                             SearchFrom searchFrom = SearchFrom::PositionOne, bool saved = true) {
-        m_slots[static_cast<std::size_t>(slot)] =
-            SettingKey{QString::fromLatin1(text), buffer, searchFrom, measure, saved};
-    };
-    const KeyBuffer player = KeyBuffer::Player;
-    const KeyBuffer core = KeyBuffer::Core;
-
-    fill(1, "series=", player, upTo(u' '));
-    fill(2, "max_players=", player, fixedWidth(2));
-    fill(3, "password=", player, upTo(u'/'), SearchFrom::AutoExportStandings);
-    fill(4, "sert au PW boss", player, upTo(u' '), SearchFrom::BehindPassword);
-    fill(5, "latency_limit_enabled=", player, fixedWidth(1));
-    fill(6, "max_latency=", player, fixedWidth(3));
-    fill(7, "rtg_LPI_on=", player, fixedWidth(1));
-    fill(8, "disable_chat_filter=", player, fixedWidth(1));
-    fill(9, "LapFormat=", player, fixedWidth(1));
-    fill(10, "dateFormat=", player, fixedWidth(1));
-    fill(11, "admin_password=", player, upTo(u' '));
-    fill(12, "rtg_min_LPI=", player, upTo(u' '));
-    fill(13, "rtg_RC_max=", player, upTo(u' '));
-    fill(14, "rtg_RC_min=", player, upTo(u' '));
-    fill(15, "rtg_RC_on=", player, fixedWidth(1));
-    fill(16, "rtg_SS_max=", player, upTo(u' '));
-    fill(17, "rtg_SS_min=", player, upTo(u' '));
-    fill(18, "rtg_SS_on=", player, fixedWidth(1));
-    fill(19, "rtg_ST_max=", player, upTo(u' '));
-    fill(20, "rtg_ST_min=", player, upTo(u' '));
-    fill(21, "rtg_ST_on=", player, fixedWidth(1));
-    fill(22, "rtg_SW_max=", player, upTo(u' '));
-    fill(23, "rtg_SW_min=", player, upTo(u' '));
-    fill(24, "rtg_SW_on=", player, fixedWidth(1));
-    fill(25, "auto_leave_timeout=", player, upTo(u' '));
-    fill(26, "server_name=", player, upTo(u' '), SearchFrom::PositionOne, false);
-    fill(27, "addr=", player, upTo(u' '), SearchFrom::PositionOne, false);
-    fill(28, "net_server_port=", core, fixedWidth(5), SearchFrom::PositionOne, false);
-    fill(29, "to_sierra=", core, fixedWidth(1), SearchFrom::ServerSection);
-    fill(30, "open_server=", core, fixedWidth(1));
-    fill(31, "open_server_boss_idle_limit=", core, upTo(u' '));
-    fill(32, "open_server_disable_boss_commands=", core, fixedWidth(1));
-    fill(33, "open_server_disable_cancel_weekend=", core, fixedWidth(1));
-    fill(34, "open_server_practice_length_limit=", core, upTo(u' '));
-    fill(35, "open_server_race_percent_limit=", core, upTo(u' '));
-    fill(36, "open_server_restart_limit=", core, upTo(u' '));
+    for (const SettingEntry& entry : SettingTable()) {
+        if (entry.slot > 0)
+            m_slots[static_cast<std::size_t>(entry.slot)] = entry.key;
+    }
 }
 
 ValuePositions::ValuePositions()

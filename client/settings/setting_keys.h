@@ -44,7 +44,7 @@ struct SettingKey {
 QString AutoExportStandingsAnchor(); // "auto_export_standings", in player.ini
 QString ServerSectionAnchor();       // "[SERVER]", in core.ini
 
-// The table of setting keys, filled once at start-up and constant afterwards.
+// The table of setting keys, filled once at start-up from SettingTable() and constant afterwards.
 class SettingKeys {
 public:
     SettingKeys();

@@ -1,10 +1,13 @@
 #include "settings_panel.h"
 
 #include "platform/message_boxes.h"
+#include "setting_table.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +25,7 @@ SettingsPanel::SettingsPanel(QWidget* clientArea, MessageBoxes& boxes, Clipboard
     setObjectName(QStringLiteral("SettingsPanel"));
     build(clientArea);
     buildTabOrder();
+    bindFields();
     connectRules();
 }
 
@@ -56,6 +60,187 @@ QString SettingsPanel::openServerFlag() const
 QString SettingsPanel::maxPlayersPublic() const
 {
     return m_context.maxPlayersPublic ? m_context.maxPlayersPublic() : QString();
+}
+
+void SettingsPanel::bindFields()
+{
+    for (const SettingEntry& entry : SettingTable()) {
+        if (entry.slot < 1 || entry.widget.isEmpty())
+            continue;
+        FieldBinding& field = m_fields[static_cast<std::size_t>(entry.slot)];
+        switch (entry.kind) {
+        case SettingKind::Number:
+        case SettingKind::Password:
+            field.text = m_clientArea->findChild<FilteredLineEdit*>(entry.widget);
+            Q_ASSERT(field.text);
+            break;
+        case SettingKind::CheckBox:
+            field.box = m_clientArea->findChild<TriStateBox*>(entry.widget);
+            Q_ASSERT(field.box);
+            break;
+        case SettingKind::OptionPair:
+            for (std::size_t i = 0; i < field.options.size(); ++i) {
+                field.options[i] =
+                    m_clientArea->findChild<QRadioButton*>(entry.widget + QStringLiteral("(%1)").arg(i));
+                Q_ASSERT(field.options[i]);
+            }
+            break;
+        case SettingKind::Series:
+        case SettingKind::AddressText:
+        case SettingKind::ListFile:
+            break;
+        }
+    }
+}
+
+void SettingsPanel::clearFields()
+{
+    for (const SettingEntry& entry : SettingTable()) {
+        const FieldBinding& field = m_fields[static_cast<std::size_t>(entry.slot)];
+        switch (entry.kind) {
+        case SettingKind::Series:
+            m_controls.ListSerie->setCurrentIndex(-1);
+            break;
+        case SettingKind::Number:
+        case SettingKind::Password:
+            field.text->clear();
+            break;
+        case SettingKind::CheckBox:
+            field.box->setState(BoxState::Unchecked);
+            break;
+        case SettingKind::OptionPair: {
+            // An exclusive pair keeps one option selected; clearing both needs the group opened.
+            QButtonGroup* group = field.options[0]->group();
+            group->setExclusive(false);
+            field.options[0]->setChecked(false);
+            field.options[1]->setChecked(false);
+            group->setExclusive(true);
+            break;
+        }
+        case SettingKind::ListFile:
+            m_clientArea->findChild<QPlainTextEdit*>(entry.widget)->clear();
+            break;
+        case SettingKind::AddressText:
+            break;
+        }
+    }
+}
+
+void SettingsPanel::beginLoad()
+{
+    LockSettings(*this);
+    clearAddressTexts(); // a file without them must not show the last server's address
+}
+
+void SettingsPanel::showLoadFailed()
+{
+    LockSettings(*this);
+    clearAddressTexts();
+    m_controls.TextIP->clear();
+}
+
+void SettingsPanel::show(const ServerSettings& settings, const QList<SeriesEntry>& seriesCatalogue)
+{
+    const SettingsControls& c = m_controls;
+    c.ListSerie->clear();
+    m_seriesCodes.clear();
+    for (const SeriesEntry& entry : seriesCatalogue) {
+        c.ListSerie->addItem(entry.displayText);
+        m_seriesCodes.append(entry.code);
+    }
+    c.ListSerie->setCurrentIndex(-1);
+    c.BoxInvite->setPlainText(settings.invite);
+    c.BoxMuzzle->setPlainText(settings.muzzle);
+    UnlockSettings(*this);
+
+    for (const SettingEntry& entry : SettingTable()) {
+        if (entry.slot < 1)
+            continue;
+        // The latency field follows its box right after the box took its state (slot 5), also
+        // when that state did not change and so ran no click.
+        if (entry.slot == 6)
+            ApplyLatencyRule(*this);
+        const std::optional<QString> value = settings.value(entry.slot);
+        if (!value)
+            continue; // a key the file does not hold: its field stays as it was
+        const FieldBinding& field = m_fields[static_cast<std::size_t>(entry.slot)];
+        switch (entry.kind) {
+        case SettingKind::Series:
+            for (qsizetype i = 0; i < m_seriesCodes.size(); ++i) {
+                if (m_seriesCodes[i] == *value)
+                    c.ListSerie->setCurrentIndex(static_cast<int>(i));
+            }
+            break;
+        case SettingKind::Number:
+        case SettingKind::Password:
+            field.text->setText(*value);
+            break;
+        case SettingKind::CheckBox:
+            field.box->setState(BoxStateFromText(*value).value_or(BoxState::Unchecked));
+            break;
+        case SettingKind::OptionPair:
+            field.options[*value == QLatin1String("1") ? 1 : 0]->setChecked(true);
+            break;
+        case SettingKind::AddressText:
+            if (entry.slot == 26)
+                setServerName(*value);
+            else if (entry.slot == 27)
+                setServerAddr(*value);
+            else
+                setServerPort(*value);
+            break;
+        case SettingKind::ListFile:
+            break;
+        }
+    }
+}
+
+ServerSettings SettingsPanel::values() const
+{
+    const SettingsControls& c = m_controls;
+    ServerSettings settings;
+    for (const SettingEntry& entry : SettingTable()) {
+        if (entry.slot < 1)
+            continue;
+        std::optional<QString>& value = settings.values[static_cast<std::size_t>(entry.slot)];
+        const FieldBinding& field = m_fields[static_cast<std::size_t>(entry.slot)];
+        switch (entry.kind) {
+        case SettingKind::Series:
+            if (const int series = c.ListSerie->currentIndex();
+                series >= 0 && series < m_seriesCodes.size()) {
+                value = m_seriesCodes[series];
+                settings.seriesName = c.ListSerie->currentText();
+            }
+            break;
+        case SettingKind::Number:
+        case SettingKind::Password:
+            value = field.text->text();
+            break;
+        case SettingKind::CheckBox:
+            value = BoxStateText(field.box->state());
+            break;
+        case SettingKind::OptionPair:
+            value = field.options[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+            break;
+        case SettingKind::AddressText:
+            value = entry.slot == 26   ? m_addressTexts.serverName
+                    : entry.slot == 27 ? m_addressTexts.serverAddr
+                                       : m_addressTexts.serverPort;
+            break;
+        case SettingKind::ListFile:
+            break;
+        }
+    }
+    settings.invite = c.BoxInvite->toPlainText();
+    settings.muzzle = c.BoxMuzzle->toPlainText();
+    return settings;
+}
+
+QLineEdit* SettingsPanel::textField(int slot) const
+{
+    if (slot < 1 || slot >= SettingSlotCount)
+        return nullptr;
+    return m_fields[static_cast<std::size_t>(slot)].text;
 }
 
 void SettingsPanel::connectRules()
@@ -148,7 +333,8 @@ void SettingsPanel::checkBlankPassword(FilteredLineEdit* field)
 {
     if (!field->isEnabled() || !field->text().isEmpty())
         return;
-    if (field == m_controls.Text_PWacess) {
+    const SettingEntry* entry = SettingForWidget(field->objectName());
+    if (entry && !entry->blankRefused) {
         m_boxes.show({QStringLiteral("A blank access password leaves the server open to public, ") +
                           maxPlayersPublic() + QStringLiteral(" players max"),
                       QStringLiteral("Tollvex Client"), MessageBoxes::Icon::Information,

@@ -3,6 +3,9 @@
 #include "client/settings/address_display.h"
 #include "client/settings/field_states.h"
 #include "client/settings/panel_controls.h"
+#include "client/settings/series_catalogue.h"
+#include "client/settings/setting_keys.h"
+#include "client/settings/settings_values.h"
 
 #include <QList>
 #include <QObject>
@@ -134,6 +137,22 @@ public:
     // The panel's controls in tab order, following the main controls of the window.
     QList<QWidget*> tabOrder() const { return m_tabOrder; }
 
+    // Empties the control of every setting of the table, in slot order, and the list editors.
+    void clearFields();
+    // Locks the panel and forgets the last server's address texts, as a load begins.
+    void beginLoad();
+    // After a load that failed: locked, with no address shown.
+    void showLoadFailed();
+    // After a load: the series catalogue in ListSerie, the list editors' texts, the panel unlocked
+    // as its rules allow, then every value in its field in slot order, each running the rules its
+    // control runs when set. A value that is none leaves its field as it was.
+    void show(const ServerSettings& settings, const QList<SeriesEntry>& seriesCatalogue);
+    // What the fields hold now, for a save: a check box's state, "0" when the first option of a
+    // pair is selected and "1" otherwise, the code of the chosen series (none while none is).
+    ServerSettings values() const;
+    // The text field of a slot; null for a slot shown by another kind of control.
+    QLineEdit* textField(int slot) const;
+
     // Texts of the last load shown by the address display. ClearSettings leaves them; a load
     // empties them when it begins and when it fails, so no other server's address is shown.
     const ServerAddressTexts& addressTexts() const { return m_addressTexts; }
@@ -161,6 +180,7 @@ private:
     void buildFiles(QWidget* clientArea);
     void fitTexts(QWidget* clientArea);
     void buildTabOrder();
+    void bindFields();
     void connectRules();
 
     QWidget* controlNamed(const QString& name) const;
@@ -177,6 +197,14 @@ private:
     Clipboard& m_clipboard;
     PanelContext m_context;
     SettingsControls m_controls;
+    // The control of each slot, found by the object name the setting table gives it.
+    struct FieldBinding {
+        FilteredLineEdit* text = nullptr;
+        TriStateBox* box = nullptr;
+        std::array<QRadioButton*, 2> options{};
+    };
+    std::array<FieldBinding, SettingSlotCount> m_fields;
+    QStringList m_seriesCodes; // parallel to the positions of ListSerie
     QList<QWidget*> m_tabOrder;
     ServerAddressTexts m_addressTexts;
     // Set while a blank-password check puts the focus back: the field it takes the focus

@@ -1,74 +1,24 @@
-// Saving the panel's values back into the server's files on its game host.
+// Saving a server's settings back into its files on its game host.
 #include "server_settings.h"
 
 #include "client/history/save_recorder.h"
 #include "common/ftp_channel.h"
-#include "field_states.h"
-#include "panel_controls.h"
-#include "settings_fields.h"
-#include "settings_panel.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 
 namespace tollvex {
 
 namespace {
 
-// The text a slot's field gives the file.
-std::optional<QString> fieldText(const SettingsPanel& panel, int slot)
-{
-    if (const QLineEdit* field = TextFieldOf(panel, slot))
-        return field->text();
-    if (const TriStateBox* box = BoxOf(panel, slot))
-        return BoxStateText(box->state());
-    if (const auto options = OptionsOf(panel, slot); options[0])
-        return options[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
-    return std::nullopt;
-}
-
-QList<SettingWrite> playerWrites(const SettingsPanel& panel, const LoadedSettings& loaded,
-                                 const ServerContext& server)
-{
-    QList<SettingWrite> writes;
-    // Without a selected series the file keeps the series it had.
-    const int series = panel.controls().ListSerie->currentIndex();
-    if (series >= 0 && series < loaded.SeriesCodes.size())
-        writes.append({1, loaded.SeriesCodes[series]});
-    const QString access = panel.controls().Text_PWacess->text();
-    // The player limit follows the access password, so only where that password is written:
-    // a field the load never filled decides nothing.
-    if (loaded.positions.located(3) && loaded.positions.located(4))
-        writes.append({2, access.isEmpty() ? server.maxPlayersPublic : server.maxPlayersPrivate});
-    writes.append({3, access});
-    writes.append({4, panel.controls().Text_PWboss->text()});
-    for (int slot = 5; slot <= 25; ++slot) {
-        if (const std::optional<QString> text = fieldText(panel, slot))
-            writes.append({slot, *text});
-    }
-    return writes;
-}
-
-QList<SettingWrite> coreWrites(const SettingsPanel& panel)
-{
-    QList<SettingWrite> writes;
-    for (int slot = 29; slot <= 36; ++slot) {
-        if (const std::optional<QString> text = fieldText(panel, slot))
-            writes.append({slot, *text});
-    }
-    return writes;
-}
-
-Error notSent(const ServerContext& server, const QString& file, const Status& cause)
+Error notSent(const ServerContext& server, const QString& file, const Status& cause, ErrorKind kind)
 {
     return Error{
         QStringLiteral("Server QZ %1: %2 did not reach the game host, so the server was not asked to "
                        "start; files not yet sent were left as they were. %3")
             .arg(server.number, file, cause ? QString() : cause.error().message)
-            .trimmed()};
+            .trimmed(),
+        kind};
 }
 
 // The uploads of one save, and what they leave to tell.
@@ -89,7 +39,7 @@ public:
         if (entered)
             entered = RunFtpCommand(m_channel, QStringLiteral("tidy"));
         if (!entered)
-            return notSent(m_server, file, entered);
+            return notSent(m_server, file, entered, entered.error().kind);
         note();
         return {};
     }
@@ -105,7 +55,7 @@ public:
             return {};
         }
         if (!m_channel.lastPutWroteInPlace())
-            return notSent(m_server, remote, sent);
+            return notSent(m_server, remote, sent, ErrorKind::TransferFailed);
         // The file on the host may be cut: the text meant for it is kept beside this client's own
         // folder, where neither the next load's copies nor the end of the client remove it.
         const QString kept = QDir::cleanPath(m_server.tempDir + QStringLiteral("..")) +
@@ -113,8 +63,9 @@ public:
         QFile::remove(kept);
         const QString where = QFile::rename(local, kept) ? kept : local;
         m_kept = where;
-        return Error{notSent(m_server, remote, sent).message +
-                     QStringLiteral(" The text that was to be sent is kept in %1.").arg(where)};
+        return Error{notSent(m_server, remote, sent, ErrorKind::TransferFailed).message +
+                         QStringLiteral(" The text that was to be sent is kept in %1.").arg(where),
+                     ErrorKind::TransferFailed};
     }
 
     QStringList notices() const { return m_notices; }
@@ -137,19 +88,19 @@ private:
 Error notWritten(const QString& path, const Status& cause)
 {
     return Error{QStringLiteral("The scratch copy %1 could not be written, so nothing was sent: %2")
-                     .arg(path, cause.error().message)};
+                     .arg(path, cause.error().message),
+                 ErrorKind::LocalFile};
 }
 
 } // namespace
 
-Result<QStringList> SaveServerSettings(FtpChannel& settingsChannel, SettingsPanel& panel,
+Result<QStringList> SaveServerSettings(FtpChannel& settingsChannel, const ServerSettings& settings,
                                        LoadedSettings& loaded, const SettingKeys& keys,
                                        const ServerContext& server)
 {
     // Neither password is ever sent blank, whatever the focus did before the save.
-    if (BlankRequiredPassword(panel, loaded.positions))
-        return Error{QStringLiteral("You cannot leave a blank password")};
-    LockSettings(panel);
+    if (BlankRequiredPassword(settings, loaded.positions))
+        return Error{QStringLiteral("You cannot leave a blank password"), ErrorKind::BadValue};
     if (!loaded.complete) {
         return Error{
             QStringLiteral("Server QZ %1: its settings were not loaded completely, so nothing was saved.")
@@ -162,10 +113,10 @@ Result<QStringList> SaveServerSettings(FtpChannel& settingsChannel, SettingsPane
     if (server.history)
         server.history->begin(server.number, LoadedFiles(loaded));
     Uploads uploads(settingsChannel, server);
+    const QList<SettingWrite> writes = SettingWrites(settings, loaded, server);
 
     const auto run = [&]() -> Status {
-        ApplyReplacements(loaded.RichTextBox1, KeyBuffer::Player, keys, loaded.positions,
-                          playerWrites(panel, loaded, server));
+        ApplyReplacements(loaded.RichTextBox1, KeyBuffer::Player, keys, loaded.positions, writes);
         if (Status s = loaded.RichTextBox1.SaveFile(playerCopy); !s)
             return notWritten(playerCopy, s);
         if (Status s = uploads.enter(QStringLiteral("/players/__brellick") + server.number,
@@ -175,13 +126,13 @@ Result<QStringList> SaveServerSettings(FtpChannel& settingsChannel, SettingsPane
         if (Status s = uploads.put(playerCopy, QStringLiteral("player.ini")); !s)
             return s;
 
-        ApplyReplacements(loaded.RichTextBox2, KeyBuffer::Core, keys, loaded.positions, coreWrites(panel));
+        ApplyReplacements(loaded.RichTextBox2, KeyBuffer::Core, keys, loaded.positions, writes);
 
-        if (Status s = loaded.invite.save(inviteCopy, panel.controls().BoxInvite->toPlainText()); !s)
+        if (Status s = loaded.invite.save(inviteCopy, settings.invite); !s)
             return notWritten(inviteCopy, s);
         if (Status s = uploads.put(inviteCopy, QStringLiteral("invite.txt")); !s)
             return s;
-        if (Status s = loaded.muzzle.save(muzzleCopy, panel.controls().BoxMuzzle->toPlainText()); !s)
+        if (Status s = loaded.muzzle.save(muzzleCopy, settings.muzzle); !s)
             return notWritten(muzzleCopy, s);
         if (Status s = uploads.put(muzzleCopy, QStringLiteral("muzzle.txt")); !s)
             return s;
@@ -204,21 +155,6 @@ Result<QStringList> SaveServerSettings(FtpChannel& settingsChannel, SettingsPane
     if (!saved)
         return saved.error();
     return uploads.notices();
-}
-
-ServerFiles PlannedFiles(const SettingsPanel& panel, const LoadedSettings& loaded, const SettingKeys& keys,
-                         const ServerContext& server)
-{
-    TextBuffer player = loaded.RichTextBox1;
-    TextBuffer core = loaded.RichTextBox2;
-    ApplyReplacements(player, KeyBuffer::Player, keys, loaded.positions, playerWrites(panel, loaded, server));
-    ApplyReplacements(core, KeyBuffer::Core, keys, loaded.positions, coreWrites(panel));
-    ServerFiles files;
-    files[ServerFile::Player] = FileBytesFromText(player.WholeText());
-    files[ServerFile::Core] = FileBytesFromText(core.WholeText());
-    files[ServerFile::Invite] = loaded.invite.bytesFor(panel.controls().BoxInvite->toPlainText());
-    files[ServerFile::Muzzle] = loaded.muzzle.bytesFor(panel.controls().BoxMuzzle->toPlainText());
-    return files;
 }
 
 } // namespace tollvex

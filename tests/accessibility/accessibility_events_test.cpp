@@ -1,6 +1,6 @@
 // What a screen reader hears from the main window while the customer unlocks a server and opens
 // it: every state text and button caption, at the moment it changes.
-#include "tests/workflow/workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include <QAccessible>
 #include <QComboBox>

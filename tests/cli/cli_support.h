@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/workflow/workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -217,5 +217,55 @@ TEST(FtpListing, MlsdEntriesBecomeTheListingText)
     EXPECT_EQ(FormatFtpListing(ParseMlsdListing("")), "");
 }
 
+QList<QByteArray> replyLines(const QByteArray& text)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.isEmpty())
+            lines.append(line + '\n');
+    }
+    return lines;
+}
+
+TEST(FtpListing, StatRepliesInUnixFormBecomeEntries)
+{
+    // A CWD's reply before it, as on a request that changed folder first.
+    const QByteArray reply =
+        "250 \"/players\" is the current directory.\r\n"
+        "213-Status of \"/players\":\r\n"
+        "total 3\r\n"
+        "drwxr-xr-x   2 owner    group        4096 Dec 13 08:00 .\r\n"
+        "drwxr-xr-x   2 owner    group        4096 Dec 13 08:00 cup\r\n"
+        "-rw-r--r--   1 owner    group          38 Dec 13 08:00 player.ini\r\n"
+        " -rw-r--r--+  1 owner    group           0 Jan 01  2024 RAZ day.txt\r\n"
+        "-rw-r--r--   1 owner    group          12 Dec 13 08:00 player.ini.tollvex-old\r\n"
+        "213 End of status.\r\n";
+    const auto entries = ParseStatListing(replyLines(reply));
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(FormatFtpListing(*entries), "cup/\r\nplayer.ini\r\nRAZ day.txt\r\nplayer.ini.tollvex-old\r\n");
+    EXPECT_EQ((*entries)[1].size, 38);
+}
+
+TEST(FtpListing, StatRepliesInAnyOtherFormGiveNothing)
+{
+    const QByteArray file = "-rw-r--r--   1 owner    group          38 Dec 13 08:00 player.ini\r\n";
+    const QList<QByteArray> replies{
+        "213 Status follows.\r\n",
+        "211-FTP server status:\r\n Logged in as: alice\r\n211 End of status.\r\n",
+        "550 No such file or directory.\r\n",
+        "211-Status of /players:\r\n" + file + "213 End of status.\r\n",
+        // The folder itself described, not its files.
+        "213-Status:\r\ndrwxr-xr-x 2 owner group 4096 Dec 13 08:00 players\r\n213 End\r\n",
+        "213-Status:\r\n" + file + "lrwxrwxrwx 1 owner group 10 Dec 13 08:00 core.ini -> x\r\n213 End\r\n",
+        "213-Status:\r\n12-13-26  08:00AM                38 player.ini\r\n213 End\r\n",
+        "213-Status:\r\n-rw-r--r-- 1 owner 38 Dec 13 08:00 player.ini\r\n213 End\r\n",
+        "213-Status:\r\n-rw-r--r-- 1 owner group 38 Dec 13 08:00  player.ini\r\n213 End\r\n",
+        "213-Status:\r\n213-" + file + "213 End\r\n",
+        "213-Status:\r\n" + file,
+    };
+    for (const QByteArray& reply : replies)
+        EXPECT_FALSE(ParseStatListing(replyLines(reply))) << reply.toStdString();
+}
+
 } // namespace
 } // namespace tollvex

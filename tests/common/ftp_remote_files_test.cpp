@@ -265,21 +265,55 @@ void PrintTo(const Leftovers& c, std::ostream* os)
     *os << c.name;
 }
 
-class Tidy : public RemoteFiles, public ::testing::WithParamInterface<Leftovers> {};
+// How the server answers "STAT <folder>", through which a tidy reads the folder in one round trip.
+enum class StatAnswer { Listing, Refused, ServerStatus };
+
+std::string statName(StatAnswer answer)
+{
+    switch (answer) {
+    case StatAnswer::Listing:
+        return "_stat";
+    case StatAnswer::Refused:
+        return "_stat_refused";
+    case StatAnswer::ServerStatus:
+        return "_stat_server_status";
+    }
+    return {};
+}
+
+class Tidy : public RemoteFiles, public ::testing::WithParamInterface<std::tuple<Leftovers, StatAnswer>> {};
 
 TEST_P(Tidy, PutsBackWhatStoodAsideAndRemovesTheRestButNeverACurrentFile)
 {
-    const Leftovers& c = GetParam();
+    const auto& [c, stat] = GetParam();
     for (const QString& name : c.before)
         WriteFile(homeFile(QStringLiteral("players/") + name),
                   name == QLatin1String("player.ini") ? "current" : name.toLatin1());
-    start();
-    ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd players")).ok());
+    start([stat = stat](TestFtpServer& s) {
+        if (stat == StatAnswer::Refused)
+            s.refuse(QStringLiteral("STAT"), {}, QStringLiteral("502 Command not implemented."));
+        // As a server that ignores the folder named and tells about the session.
+        if (stat == StatAnswer::ServerStatus)
+            s.setReply(
+                QStringLiteral("STAT"),
+                QStringLiteral("211-FTP server status:\r\n Logged in as: alice\r\n211 End of status."));
+    });
+    ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd /players")).ok());
+    server->clearCommandLog();
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("tidy")).ok());
     EXPECT_EQ(filesIn(homeFile(QStringLiteral("players"))), c.after);
     EXPECT_EQ(ReadFile(homeFile(QStringLiteral("players/player.ini"))), c.playerIni);
     EXPECT_EQ(channel.lastNotice().contains(QStringLiteral("put back")), c.told)
         << channel.lastNotice().toStdString();
+    // Read through STAT where it answered with the folder's files, listed where it did not.
+    const QStringList log = server->commandLog();
+    EXPECT_EQ(log.first(), QStringLiteral("STAT /players"));
+    EXPECT_EQ(log.contains(QStringLiteral("MLSD")), stat != StatAnswer::Listing)
+        << log.join(u' ').toStdString();
+    // A server that did not answer with the files is not asked again.
+    server->clearCommandLog();
+    ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("tidy")).ok());
+    EXPECT_EQ(server->commandLog().contains(QStringLiteral("STAT /players")), stat == StatAnswer::Listing);
 }
 
 const QString Ini = QStringLiteral("player.ini");
@@ -289,17 +323,21 @@ const QString Invite = QStringLiteral("invite.txt");
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Tidy,
-    ::testing::Values(
-        Leftovers{"nothing_left", {Ini, Invite}, {Invite, Ini}, "current", false},
-        Leftovers{"old_aside_and_no_file", {Aside, Invite}, {Invite, Ini}, Aside.toLatin1(), true},
-        Leftovers{"old_aside_beside_the_new_upload", {Aside, Upload}, {Ini}, Aside.toLatin1(), true},
-        Leftovers{"stale_aside_beside_a_current_file", {Ini, Aside}, {Ini}, "current", false},
-        Leftovers{"upload_left_over",
-                  {Ini, Upload, QStringLiteral("invite.txt.tollvex-upload")},
-                  {Ini},
-                  "current",
-                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            Leftovers{"nothing_left", {Ini, Invite}, {Invite, Ini}, "current", false},
+            Leftovers{"old_aside_and_no_file", {Aside, Invite}, {Invite, Ini}, Aside.toLatin1(), true},
+            Leftovers{"old_aside_beside_the_new_upload", {Aside, Upload}, {Ini}, Aside.toLatin1(), true},
+            Leftovers{"stale_aside_beside_a_current_file", {Ini, Aside}, {Ini}, "current", false},
+            Leftovers{"upload_left_over",
+                      {Ini, Upload, QStringLiteral("invite.txt.tollvex-upload")},
+                      {Ini},
+                      "current",
+                      false}),
+        ::testing::Values(StatAnswer::Listing, StatAnswer::Refused, StatAnswer::ServerStatus)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + statName(std::get<1>(info.param));
+    });
 
 TEST_F(RemoteFiles, ATidyThatMayNotPutTheOldFileBackSaysWhereItIs)
 {

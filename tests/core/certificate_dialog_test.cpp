@@ -1,5 +1,5 @@
 #include "client/core/certificate_dialog.h"
-#include "client_harness.h"
+#include "tests/support/client_harness.h"
 
 #include <QLabel>
 #include <QPushButton>

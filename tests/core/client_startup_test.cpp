@@ -1,4 +1,4 @@
-#include "client_harness.h"
+#include "tests/support/client_harness.h"
 
 #include "client/settings/settings_panel.h"
 #include "common/release_signature.h"

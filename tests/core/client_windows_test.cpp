@@ -1,7 +1,7 @@
 // How the client's windows look and read: the state text, the access-code field, the icons.
 #include "client/auxiliary/about_box.h"
 #include "client/core/access_dialog.h"
-#include "client_harness.h"
+#include "tests/support/client_harness.h"
 #include "tests/support/spoken_name.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "client/settings/series_catalogue.h"
-#include "editing_support.h"
+#include "tests/support/editing_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // random values, separators and line ends. A save that gives every saved slot a random new value
 // must change exactly those values and leave every other character as it was.
 #include "client/settings/setting_keys.h"
-#include "editing_support.h"
+#include "tests/support/editing_support.h"
 
 #include <gtest/gtest.h>
 

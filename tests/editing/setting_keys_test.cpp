@@ -1,5 +1,5 @@
 #include "client/settings/setting_keys.h"
-#include "editing_support.h"
+#include "tests/support/editing_support.h"
 
 #include <QTemporaryDir>
 

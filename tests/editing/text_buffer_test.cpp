@@ -1,5 +1,5 @@
 #include "client/settings/text_buffer.h"
-#include "editing_support.h"
+#include "tests/support/editing_support.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // The customer's road when a site's certificate does not verify: asked once, trusted always
 // or once, warned when it changes, and never a password sent before the answer.
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "tests/support/release_support.h"
 #include "tests/support/test_certificates.h"

@@ -1,7 +1,7 @@
 // Malformed and hostile input from every outside source: the server directory, player.ini and
 // core.ini, the series listing and the flag files. The client never crashes or hangs, says
 // what is wrong where it must, and a save changes exactly the values the customer edited.
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "client/settings/settings_panel.h"
 

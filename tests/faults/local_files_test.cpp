@@ -1,7 +1,7 @@
 // Files on the customer's own computer: the client creates, changes and deletes only what it
 // made itself, its scratch folder and its version report, and two clients running at the same
 // time never share a scratch file.
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "client/settings/settings_panel.h"
 

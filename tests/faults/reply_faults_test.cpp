@@ -2,7 +2,7 @@
 // control bytes, or never finishes a reply. Each operation of the channel ends (within its
 // time-out) as a failure that names no password, leaves no local copy of a failed get and
 // every file on the site as it was, and the channel works again with a sound server.
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "common/ftp_channel.h"
 
@@ -19,7 +19,7 @@ const QByteArray Original = "original text\r\n";
 
 struct ReplyFault {
     const char* name;
-    const char* operation; // get, put, dir, rename or cd
+    const char* operation; // get, put, dir, tidy, rename or cd
     std::function<void(TestFtpServer&)> arrange;
     bool fails = true;         // false: the operation may go through (the reply did not matter)
     bool keepsWaiting = false; // the server never completes a reply the client can read
@@ -58,8 +58,8 @@ protected:
                    QStringLiteral(" folder/file.txt");
         if (op == QLatin1String("rename"))
             return QStringLiteral("rename folder/file.txt folder/renamed.txt");
-        if (op == QLatin1String("dir"))
-            return QStringLiteral("dir");
+        if (op == QLatin1String("dir") || op == QLatin1String("tidy"))
+            return op;
         return QStringLiteral("cd folder");
     }
 
@@ -81,8 +81,8 @@ TEST_P(OddReplies, EndAsAFailureThatChangesNothing)
     channel.setTlsMode(TlsMode::Off);
     channel.setRequestTimeout(row.keepsWaiting ? 2 : 20);
     channel.setUrl(odd.url(QStringLiteral("user"), Password));
-    if (op == QLatin1String("dir")) {
-        ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd folder")).ok());
+    if (op == QLatin1String("dir") || op == QLatin1String("tidy")) {
+        ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd /folder")).ok());
     }
     const Status outcome = RunFtpCommand(channel, operationText(op));
 
@@ -103,7 +103,7 @@ TEST_P(OddReplies, EndAsAFailureThatChangesNothing)
     odd.kill();
     channel.setRequestTimeout(20);
     channel.setUrl(sound.url(QStringLiteral("user"), Password));
-    if (op == QLatin1String("dir")) {
+    if (op == QLatin1String("dir") || op == QLatin1String("tidy")) {
         ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd /folder")).ok());
     }
     const Status again = RunFtpCommand(channel, operationText(op));
@@ -160,6 +160,15 @@ const ReplyFault OddReplyRows[] = {
          s.setReply(QStringLiteral("MLSD"), QStringLiteral("226 Transfer complete."));
          s.setReply(QStringLiteral("LIST"), QStringLiteral("226 Transfer complete."));
      }},
+    // A tidy reads the folder through STAT; a reply it cannot read sends it to the listing.
+    {"stat_reply_never_ends", "tidy", Reply("STAT", QStringLiteral("213-Status of /folder:")), true, true},
+    {"stat_answered_out_of_turn", "tidy", Reply("STAT", QStringLiteral("150 Opening data connection.")),
+     false},
+    {"stat_listing_with_a_line_like_a_reply_end", "tidy",
+     Reply("STAT", QStringLiteral("213-Status of /folder:\r\n226 Transfer complete.\r\n"
+                                  "-rw-r--r-- 1 owner group 5 Dec 13 08:00 file.txt.tollvex-upload\r\n"
+                                  "213 End of status.")),
+     false},
     {"rnfr_refused", "rename", Reply("RNFR", QStringLiteral("550 No such file."))},
     {"rnto_code_out_of_range", "rename", Reply("RNTO", QStringLiteral("999 Hm."))},
     {"cwd_code_out_of_range", "cd", Reply("CWD", QStringLiteral("999 Hm."))},

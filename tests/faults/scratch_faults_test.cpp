@@ -1,7 +1,7 @@
 // The local scratch folder fails the client: it cannot be made, is not writable, is full, or
 // disappears while the client runs. The customer is told which local folder is at fault, no
 // file on any site changes, and the client keeps running (at start-up, the error path ends it).
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "client/settings/settings_panel.h"
 

@@ -1,7 +1,7 @@
 // What the security review claims, where a test can show it: secrets stay out of messages,
 // files, command lines and FTP commands; scratch files stay in a private folder; nothing from
 // outside reaches a shell or a second FTP command; TLS is verified or nothing is sent.
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "common/ftp_channel.h"
 #include "platform/scratch_folder.h"

@@ -2,7 +2,7 @@
 // middle of a transfer, full, refusing permission or answering nonsense. Whatever happens,
 // every file on every site ends as it was or as the customer saved it, the customer is told,
 // and the client keeps running (at start-up, the error path is how it ends).
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "client/settings/settings_panel.h"
 
@@ -167,9 +167,16 @@ std::vector<ReadFault> ReadFaults()
         for (const SiteFault& fault : both)
             rows.push_back({role, fault});
     }
-    rows.push_back({Role::GameHost, {"killed_in_the_listing", Reach::Serving, [](TestFtpServer& s) {
-                                         s.crashOn(QStringLiteral("MLSD"));
-                                         s.crashOn(QStringLiteral("LIST"));
+    // The tidy before core.ini reads "/" through STAT; the first listing is the series folders'.
+    rows.push_back({Role::GameHost,
+                    {"killed_in_the_listing", Reach::Serving,
+                     [](TestFtpServer& s) {
+                         s.crashOn(QStringLiteral("MLSD"));
+                         s.crashOn(QStringLiteral("LIST"));
+                     }},
+                    QStringLiteral("the series folders")});
+    rows.push_back({Role::GameHost, {"killed_in_the_tidy", Reach::Serving, [](TestFtpServer& s) {
+                                         s.crashOn(QStringLiteral("STAT"));
                                      }}});
     // A file that arrives shorter than the server announced is not taken for the whole file.
     rows.push_back({Role::GameHost, {"core_ini_shorter_than_announced", Reach::Serving, [](TestFtpServer& s) {

@@ -2,7 +2,7 @@
 // of the download, answering nonsense or publishing junk beside a signed release, and a full
 // program folder. The old client stays byte for byte and runnable, nothing is started, nothing is left
 // behind, and the one message names no password. The hand-over from an outdated client too.
-#include "fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include "common/program_download.h"
 #include "tests/support/release_support.h"

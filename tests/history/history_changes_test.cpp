@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(TOLLVEX_EDITING_FIXTURES "/") + QString::fromLatin1(name));
+    QFile file(QStringLiteral(TOLLVEX_FIXTURES "/") + QString::fromLatin1(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

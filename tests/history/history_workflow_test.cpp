@@ -5,7 +5,7 @@
 #include "client/history/history_store.h"
 #include "client/settings/panel_controls.h"
 #include "client/settings/settings_panel.h"
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,5 +1,5 @@
 // The connection address: what TextIP shows as the series and the address type change, and copying it.
-#include "panel_fixture.h"
+#include "tests/support/panel_fixture.h"
 
 #include <QPushButton>
 

@@ -1,5 +1,5 @@
 // Enabled flags after ClearSettings, LockSettings, UnlockSettings and the check-box rules.
-#include "panel_fixture.h"
+#include "tests/support/panel_fixture.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>

@@ -1,5 +1,5 @@
 // Typing, pasting and moving between the panel's fields with real key presses and focus changes.
-#include "panel_fixture.h"
+#include "tests/support/panel_fixture.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 // The panel's controls: names, places, visibility, tab order, and a picture to look at.
-#include "panel_fixture.h"
+#include "tests/support/panel_fixture.h"
 
 #include "client/settings/text_fit.h"
 #include "tests/support/spoken_name.h"

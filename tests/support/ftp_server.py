@@ -375,8 +375,18 @@ def make_handler(config, folder):
             item = self._held.popleft()
             if item is None:
                 BaseHandler.close_when_done(self)
+            elif hasattr(item, "more"):
+                BaseHandler.push_with_producer(self, item)
             else:
                 BaseHandler.push(self, item)
+
+        def push_with_producer(self, producer):
+            # STAT sends a folder's listing this way, between two replies: held in order with them.
+            if not delay:
+                super().push_with_producer(producer)
+                return
+            self._held.append(producer)
+            self.ioloop.call_later(delay, self._release_one)
 
         def close_when_done(self):
             if self._held:

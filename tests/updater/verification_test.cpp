@@ -3,8 +3,8 @@
 #include "common/program_download.h"
 #include "common/release_manifest.h"
 #include "common/release_signature.h"
-#include "signing_key.h"
 #include "tests/support/release_support.h"
+#include "tests/support/signing_key.h"
 
 #include <QCryptographicHash>
 #include <QDir>

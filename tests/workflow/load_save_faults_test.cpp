@@ -1,6 +1,6 @@
 // What goes wrong on the way: files the load cannot take, a backup player.ini, an upload
 // that fails, and a close request in the middle of an upload.
-#include "workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include "client/settings/settings_panel.h"
 

@@ -1,6 +1,6 @@
 // What a load shows and what a save may write when a file lacks a key, and when the customer is
 // quicker than a check; and what a screen reader finds on the main window.
-#include "workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include "client/settings/settings_panel.h"
 #include "tests/support/spoken_name.h"

@@ -1,6 +1,6 @@
 // The customer's road: edit the settings, open the server, close it again. The files that
 // reach the game host are compared byte for byte with what the edits must make of them.
-#include "workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include "client/settings/panel_controls.h"
 #include "client/settings/settings_panel.h"

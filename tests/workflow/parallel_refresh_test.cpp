@@ -2,7 +2,7 @@
 // the game host's files arrive on the other. Whichever site answers first, the window ends as
 // a refresh that asks one site after the other does; a fault on either site is reported
 // cleanly; the connections made while the access code is typed fetch nothing.
-#include "workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include "client/settings/settings_panel.h"
 
@@ -262,7 +262,7 @@ TEST(WhileTheCodeIsTyped, BothSitesLogInFetchNothingAndCloseAgainWhenTheCodeIsNo
 
     // Logged in, never anything fetched, listed or stored; then both connections ended.
     for (const QString& line : whileTyped) {
-        for (const char* word : {"RETR", "MLSD", "LIST", "STOR", "RNFR", "DELE"})
+        for (const char* word : {"RETR", "MLSD", "LIST", "STAT", "STOR", "RNFR", "DELE"})
             EXPECT_FALSE(line.startsWith(QLatin1String(word))) << line.toStdString();
     }
     EXPECT_EQ(h.server().commandLog(), QStringList({QStringLiteral("QUIT"), QStringLiteral("QUIT")}));

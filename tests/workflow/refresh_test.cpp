@@ -1,5 +1,5 @@
 // The server's state read from the flag files on its control site.
-#include "workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include "client/settings/settings_panel.h"
 

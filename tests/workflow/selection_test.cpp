@@ -1,5 +1,5 @@
 // Picking a server: the access-code dialog, its ways out, and a server unlocked for the run.
-#include "workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include "client/settings/settings_panel.h"
 

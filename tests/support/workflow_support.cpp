@@ -1,4 +1,4 @@
-#include "workflow_support.h"
+#include "tests/support/workflow_support.h"
 
 #include <QComboBox>
 #include <QDir>

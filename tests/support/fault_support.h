@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/editing/editing_support.h" // readable QString in failures
-#include "tests/workflow/workflow_support.h"
+#include "tests/support/editing_support.h" // readable QString in failures
+#include "tests/support/workflow_support.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "client_harness.h"
+#include "tests/support/client_harness.h"
 
 #include <QApplication>
 #include <QDir>

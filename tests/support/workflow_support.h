@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/core/client_harness.h"
+#include "tests/support/client_harness.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -43,7 +43,7 @@ namespace tollvex::testing {
 
 inline QString fixturePath(const QString& name)
 {
-    return QStringLiteral(TOLLVEX_EDITING_FIXTURES "/") + name;
+    return QStringLiteral(TOLLVEX_FIXTURES "/") + name;
 }
 
 inline QByteArray readBytes(const QString& path)
