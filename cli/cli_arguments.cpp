@@ -11,6 +11,7 @@ namespace {
 
 const std::map<QString, CliCommand> Commands = {
     {QStringLiteral("servers"), CliCommand::Servers}, {QStringLiteral("status"), CliCommand::Status},
+    {QStringLiteral("get"), CliCommand::Get},         {QStringLiteral("set"), CliCommand::Set},
     {QStringLiteral("open"), CliCommand::Open},       {QStringLiteral("close"), CliCommand::Close},
     {QStringLiteral("history"), CliCommand::History}, {QStringLiteral("diff"), CliCommand::Diff},
 };
@@ -71,6 +72,14 @@ Result<CliRequest> ParseCliArguments(const QStringList& arguments)
             if (file.value().isEmpty())
                 return badInput(QStringLiteral("--code-file needs the name of a file."));
             request.codeFile = file.value();
+        } else if (name == QLatin1String("--show-passwords")) {
+            request.showPasswords = true;
+        } else if (name == QLatin1String("--series")) {
+            Result<QString> series = value();
+            if (!series)
+                return series.error();
+            request.hasSeries = true;
+            request.series = series.value();
         } else {
             return badInput(QStringLiteral("Unknown option %1.").arg(name.left(40)));
         }
@@ -82,6 +91,10 @@ Result<CliRequest> ParseCliArguments(const QStringList& arguments)
     if (command == Commands.end())
         return badInput(QStringLiteral("Unknown command \"%1\".").arg(words.first().left(40)));
     request.command = command->second;
+    if (request.hasSeries && request.command != CliCommand::Open)
+        return badInput(QStringLiteral("--series belongs to the open command."));
+    if (request.showPasswords && request.command != CliCommand::Get)
+        return badInput(QStringLiteral("--show-passwords belongs to the get command."));
 
     if (request.command == CliCommand::Servers) {
         if (words.size() > 1)
@@ -94,6 +107,22 @@ Result<CliRequest> ParseCliArguments(const QStringList& arguments)
     if (!number)
         return number.error();
     request.server = number.value();
+    if (request.command == CliCommand::Get) {
+        request.keys = words.mid(2);
+        return request;
+    }
+    if (request.command == CliCommand::Set) {
+        if (words.size() < 3)
+            return badInput(QStringLiteral("The set command needs at least one KEY=VALUE."));
+        for (const QString& assignment : words.mid(2)) {
+            const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return badInput(
+                    QStringLiteral("\"%1\" is not of the form KEY=VALUE.").arg(assignment.left(40)));
+            request.assignments.append({assignment.left(equals), assignment.mid(equals + 1)});
+        }
+        return request;
+    }
     if (request.command == CliCommand::Diff) {
         if (words.size() != 3)
             return badInput(QStringLiteral("The diff command needs a server and one history entry."));
@@ -118,8 +147,19 @@ Commands:
                         whether it may be opened and closed, whether its open-server
                         options may be changed
   status QZ             the server's state as the client shows it: Open, Close or Error!
-  open QZ               asks the hosting side to open the server, waits as the client
-                        does, and shows the new state
+  get QZ [KEY...]       the server's settings as the client's panel shows them, one
+                        KEY=VALUE line each (all of them, or the keys named); the key
+                        names are those of player.ini and core.ini without the "=",
+                        invite and muzzle are the two lists ("\n" between their lines)
+  set QZ KEY=VALUE...   changes the settings named, under the panel's rules, and
+                        uploads the files as the client's "Open Server" does; every
+                        other byte stays. A value the panel would not take is refused
+                        with the key and the rule, and nothing is uploaded. The
+                        server must be closed.
+  open QZ [--series NAME]
+                        asks the hosting side to open the server, waits as the client
+                        does, and shows the new state; with --series the series (its
+                        name or folder code) is saved first
   close QZ              asks the hosting side to close the server, waits, and shows the
                         new state
   history QZ            the saves of the server kept on this computer, newest first:
@@ -129,6 +169,7 @@ QZ is the server's number, e.g. 12 or QZ12.
 
 Options:
   --json                the outcome as one JSON object on standard output
+  --show-passwords      get: show the passwords too (left out otherwise)
   --code-file FILE      read the access code from the first line of FILE, which only
                         you may read (chmod 600)
   -h, --help            this text
@@ -140,8 +181,9 @@ nothing from the server's sites.
 Exit status:
   0  done: for open and close, the server reached the state asked for
   1  a site or a file failed, or the server did not reach the state
-  2  bad input: an unknown command or option, a server not in the directory,
-     no access code, a code file others may read
+  2  bad input: an unknown command, option or setting, a server not in the
+     directory, no access code, a code file others may read, a value the
+     panel would refuse, a setting changed while the server is not closed
   3  wrong access code
 
 Messages go to standard error in the client's words; results to standard output.

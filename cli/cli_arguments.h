@@ -2,14 +2,16 @@
 
 #include "platform/result.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 namespace tollvex {
 
-enum class CliCommand { Help, Servers, Status, Open, Close, History, Diff };
+enum class CliCommand { Help, Servers, Status, Get, Set, Open, Close, History, Diff };
 
 // One command line of `tollvex`, read but not yet checked against the directory.
 struct CliRequest {
@@ -18,8 +20,11 @@ struct CliRequest {
     bool json = false;
     QString codeFile; // --code-file: where the access code is read; empty: elsewhere
     QString entry;    // diff: the history entry, as the history lists it
+    QStringList keys; // get: the settings asked for; empty: all of them
+    QList<std::pair<QString, QString>> assignments; // set: each setting and its new text
+    bool showPasswords = false;                     // get: passwords are shown, not left out
     bool hasSeries = false;
-    QString series; // open --series: the series the server is to run
+    QString series; // open --series: the series the server is to run, by code or name
 };
 
 // Reads the arguments after the program's name. An error (BadValue) says what is wrong in

@@ -3,6 +3,10 @@
 #include "server_commands.h"
 
 #include "access_code_source.h"
+#include "client/history/history_store.h"
+#include "client/settings/setting_rules.h"
+#include "client/settings/setting_table.h"
+#include "client/workflow/address_rule.h"
 #include "client/workflow/server_access.h"
 #include "client/workflow/server_requests.h"
 #include "client/workflow/wait_seconds.h"
@@ -25,6 +29,9 @@ QString errorTitle(const QString& n)
 {
     return QStringLiteral("QZ") + n + QStringLiteral(" ERROR");
 }
+
+// The series list's slot.
+constexpr int SeriesSlot = 1;
 
 QString stateWord(ServerState state)
 {
@@ -102,8 +109,35 @@ int ServerCommands::request(ServerState target)
 
     const bool opening = target == ServerState::Open;
     progress(opening ? QStringLiteral("Opening....") : QStringLiteral("Closing...."));
-    const Status requested = opening ? RequestOpen(m_session.control(), server->n, QString())
+    // The start request carries the series the server is to run: the one it has, or the one
+    // asked for, saved first as "Open Server" saves the panel.
+    QString series;
+    HistoryStore store;
+    SaveRecorder recorder(store, m_session.keys());
+    bool saved = false;
+    if (opening) {
+        LoadedSettings loaded;
+        std::optional<ServerSettings> settings = loadSettings(*server, loaded, failed);
+        if (!settings)
+            return failed;
+        if (m_request.hasSeries) {
+            Result<ServerSettings> changed =
+                ApplySettingChanges(*settings, {{SettingForSlot(SeriesSlot)->name, m_request.series}},
+                                    FieldConditions{server->entry.openServerFlag, loaded.seriesCatalogue()});
+            if (!changed)
+                return m_report.fail(errorTitle(server->n), changed.error(), ExitBadInput);
+            FollowSeriesAddressRule(changed.value());
+            settings = saveSettings(*server, changed.value(), loaded, recorder, failed);
+            if (!settings)
+                return failed;
+            saved = true;
+        }
+        series = settings->seriesName;
+    }
+    const Status requested = opening ? RequestOpen(m_session.control(), server->n, series)
                                      : RequestClose(m_session.control(), server->n);
+    if (saved)
+        recorder.requestSent(requested);
     m_report.field(QStringLiteral("requestSent"), requested.ok());
     if (!requested)
         return m_report.fail(errorTitle(server->n), requested.error(), ExitFailed);
@@ -221,6 +255,10 @@ int RunCli(const QStringList& arguments)
         return report.finish(commands.servers());
     case CliCommand::Status:
         return report.finish(commands.status());
+    case CliCommand::Get:
+        return report.finish(commands.get());
+    case CliCommand::Set:
+        return report.finish(commands.set());
     case CliCommand::Open:
         return report.finish(commands.request(ServerState::Open));
     case CliCommand::Close:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/settings/setting_keys.h"
 #include "client/workflow/server_directory.h"
 #include "common/app_config.h"
 #include "common/certificate_trust.h"
@@ -35,6 +36,7 @@ public:
     const AppConfig& config() const { return m_config; }
     FtpChannel& control() { return m_control; }
     FtpChannel& settings() { return m_settings; }
+    const SettingKeys& keys() const { return m_keys; }
     // The scratch folder with a trailing separator.
     QString scratch() const;
 
@@ -44,6 +46,7 @@ private:
     CertificateTrust m_trust;
     FtpChannel m_control;
     FtpChannel m_settings;
+    const SettingKeys m_keys;
     std::unique_ptr<ClientScratch> m_scratch;
 };
 

@@ -3,6 +3,8 @@
 #include "cli_arguments.h"
 #include "cli_report.h"
 #include "cli_session.h"
+#include "client/history/save_recorder.h"
+#include "client/settings/server_settings.h"
 #include "client/workflow/flag_refresh.h"
 #include "client/workflow/server_directory.h"
 
@@ -25,6 +27,9 @@ public:
 
     int servers();
     int status();
+    // The settings as the panel shows them, and a change of some under the panel's rules.
+    int get();
+    int set();
     // Open or close: the request, the wait the client makes, and the state that follows.
     int request(ServerState target);
     // The save history of the server, newest first, and one entry's changes.
@@ -39,6 +44,16 @@ private:
     std::optional<UnlockedServer> unlock(int& failed);
     // The flags read as the client's refresh reads them; the messages it shows go to stderr.
     std::optional<FlagReading> readFlags(const UnlockedServer& server, int& failed);
+    // Why the panel would not take changes now: an open server, or one whose opening and
+    // closing are disabled.
+    Status settingsLocked(const UnlockedServer& server, const FlagReading& reading) const;
+    // The settings loaded over the settings channel as the window's refresh loads them.
+    std::optional<ServerSettings> loadSettings(const UnlockedServer& server, LoadedSettings& loaded,
+                                               int& failed);
+    // Saves as the window's "Open Server" does, recorded in the save history.
+    std::optional<ServerSettings> saveSettings(const UnlockedServer& server, const ServerSettings& settings,
+                                               LoadedSettings& loaded, SaveRecorder& recorder, int& failed);
+    ServerContext context(const UnlockedServer& server, SaveRecorder* history) const;
 
     const CliRequest& m_request;
     CliReport& m_report;

@@ -1,6 +1,6 @@
-# Fails when a source of FOLDERS includes a header of Qt Widgets or Qt Gui, directly or through
-# a header of ours, or when LINKED holds one of FORBIDDEN.
-#   cmake -DFOLDERS=a;b -DROOT=repo -DHEADER_DIRS=qtwidgets;qtgui -DLINKED=… -DFORBIDDEN=… -P this
+# Fails when one of SOURCES includes a header of Qt Widgets or Qt Gui, directly or through a
+# header of ours, or when LINKED holds one of FORBIDDEN.
+#   cmake -DSOURCES=a.cpp;a.h -DROOT=repo -DHEADER_DIRS=qtwidgets;qtgui -DLINKED=… -DFORBIDDEN=… -P this
 cmake_minimum_required(VERSION 3.25)
 set(failures)
 
@@ -24,13 +24,9 @@ if(NOT window_headers)
     list(APPEND failures "no Qt Widgets or Qt Gui headers found to check against (HEADER_DIRS=${HEADER_DIRS})")
 endif()
 
-set(sources)
-foreach(folder ${FOLDERS})
-    file(GLOB_RECURSE found ${folder}/*.cpp ${folder}/*.h)
-    list(APPEND sources ${found})
-endforeach()
+set(sources ${SOURCES})
 if(NOT sources)
-    list(APPEND failures "no sources in ${FOLDERS}")
+    list(APPEND failures "no sources to check")
 endif()
 
 # Each source and every header of ours it reaches, with the chain that led there.
