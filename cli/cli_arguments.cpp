@@ -14,6 +14,7 @@ const std::map<QString, CliCommand> Commands = {
     {QStringLiteral("get"), CliCommand::Get},         {QStringLiteral("set"), CliCommand::Set},
     {QStringLiteral("open"), CliCommand::Open},       {QStringLiteral("close"), CliCommand::Close},
     {QStringLiteral("history"), CliCommand::History}, {QStringLiteral("diff"), CliCommand::Diff},
+    {QStringLiteral("restore"), CliCommand::Restore},
 };
 
 Error badInput(const QString& what)
@@ -123,9 +124,10 @@ Result<CliRequest> ParseCliArguments(const QStringList& arguments)
         }
         return request;
     }
-    if (request.command == CliCommand::Diff) {
+    if (request.command == CliCommand::Diff || request.command == CliCommand::Restore) {
         if (words.size() != 3)
-            return badInput(QStringLiteral("The diff command needs a server and one history entry."));
+            return badInput(
+                QStringLiteral("The %1 command needs a server and one history entry.").arg(words.first()));
         request.entry = words[2];
         return request;
     }
@@ -165,6 +167,8 @@ Commands:
   history QZ            the saves of the server kept on this computer, newest first:
                         entry, date, what, keys changed, request sent
   diff QZ ENTRY         the lines a save changed, file by file
+  restore QZ ENTRY      puts the files back on the game host as that save found them,
+                        as the client's Restore does; the server must be closed
 QZ is the server's number, e.g. 12 or QZ12.
 
 Options:

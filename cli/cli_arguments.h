@@ -11,7 +11,7 @@
 
 namespace tollvex {
 
-enum class CliCommand { Help, Servers, Status, Get, Set, Open, Close, History, Diff };
+enum class CliCommand { Help, Servers, Status, Get, Set, Open, Close, History, Diff, Restore };
 
 // One command line of `tollvex`, read but not yet checked against the directory.
 struct CliRequest {
@@ -19,7 +19,7 @@ struct CliRequest {
     std::int16_t server = 0; // the server's number, for every command but servers and help
     bool json = false;
     QString codeFile; // --code-file: where the access code is read; empty: elsewhere
-    QString entry;    // diff: the history entry, as the history lists it
+    QString entry;    // diff, restore: the history entry, as the history lists it
     QStringList keys; // get: the settings asked for; empty: all of them
     QList<std::pair<QString, QString>> assignments; // set: each setting and its new text
     bool showPasswords = false;                     // get: passwords are shown, not left out

@@ -267,6 +267,8 @@ int RunCli(const QStringList& arguments)
         return report.finish(commands.history());
     case CliCommand::Diff:
         return report.finish(commands.diff());
+    case CliCommand::Restore:
+        return report.finish(commands.restore());
     case CliCommand::Help:
         break;
     }

@@ -2,6 +2,7 @@
 #include "server_commands.h"
 
 #include "client/history/entry_changes.h"
+#include "client/history/history_restore.h"
 #include "client/history/history_store.h"
 
 #include <QJsonArray>
@@ -64,18 +65,16 @@ int ServerCommands::history()
     return ExitOk;
 }
 
-int ServerCommands::diff()
+std::optional<HistoryEntry> ServerCommands::historyEntry(const UnlockedServer& server,
+                                                         const HistoryStore& store, int& failed)
 {
-    int failed = ExitOk;
-    const std::optional<UnlockedServer> server = unlock(failed);
-    if (!server)
-        return failed;
-    const HistoryStore store;
-    const QString title = QStringLiteral("QZ") + server->n + QStringLiteral(" History");
+    const QString title = QStringLiteral("QZ") + server.n + QStringLiteral(" History");
     // "42" names the entry the history lists as "000042".
-    const Result<QList<HistoryEntry>> listed = store.list(server->n);
-    if (!listed)
-        return m_report.fail(title, listed.error(), ExitFailed);
+    const Result<QList<HistoryEntry>> listed = store.list(server.n);
+    if (!listed) {
+        failed = m_report.fail(title, listed.error(), ExitFailed);
+        return std::nullopt;
+    }
     bool isNumber = false;
     const int wanted = m_request.entry.toInt(&isNumber);
     QString id;
@@ -84,21 +83,36 @@ int ServerCommands::diff()
             id = entry.id;
     }
     if (id.isEmpty()) {
-        return m_report.fail(
+        failed = m_report.fail(
             title,
             Error{QStringLiteral("Server QZ %1 has no history entry %2 on this computer; tollvex history %1 "
                                  "lists them.")
-                      .arg(server->n, m_request.entry.left(40)),
+                      .arg(server.n, m_request.entry.left(40)),
                   ErrorKind::BadValue},
             ExitBadInput);
+        return std::nullopt;
     }
-    const Result<HistoryEntry> entry = store.read(server->n, id);
-    if (!entry)
-        return m_report.fail(title, entry.error(), ExitFailed);
-
+    const Result<HistoryEntry> entry = store.read(server.n, id);
+    if (!entry) {
+        failed = m_report.fail(title, entry.error(), ExitFailed);
+        return std::nullopt;
+    }
     m_report.field(QStringLiteral("entry"), id);
+    return entry.value();
+}
+
+int ServerCommands::diff()
+{
+    int failed = ExitOk;
+    const std::optional<UnlockedServer> server = unlock(failed);
+    if (!server)
+        return failed;
+    const HistoryStore store;
+    const std::optional<HistoryEntry> entry = historyEntry(*server, store, failed);
+    if (!entry)
+        return failed;
     QJsonArray files;
-    const QList<FileChanges> changes = EntryChanges(entry.value());
+    const QList<FileChanges> changes = EntryChanges(*entry);
     if (changes.isEmpty())
         m_report.line(QStringLiteral("This save changed nothing."));
     for (const FileChanges& file : changes) {
@@ -119,6 +133,49 @@ int ServerCommands::diff()
                                  {QStringLiteral("blocks"), blocks}});
     }
     m_report.field(QStringLiteral("files"), files);
+    return ExitOk;
+}
+
+int ServerCommands::restore()
+{
+    int failed = ExitOk;
+    const std::optional<UnlockedServer> server = unlock(failed);
+    if (!server)
+        return failed;
+    HistoryStore store;
+    const std::optional<HistoryEntry> entry = historyEntry(*server, store, failed);
+    if (!entry)
+        return failed;
+    // As in the window: only while the server is closed and its settings may be changed.
+    const std::optional<FlagReading> reading = readFlags(*server, failed);
+    if (!reading)
+        return failed;
+    using State = RestoreConditions::ServerState;
+    RestoreConditions conditions{server->n,
+                                 reading->state == ServerState::Closed ? State::Closed
+                                 : reading->state == ServerState::Open ? State::Open
+                                                                       : State::Unknown,
+                                 !reading->noFlag && !OpenCloseDisabled(server->entry)};
+    const QString title = QStringLiteral("QZ") + server->n + QStringLiteral(" History");
+    if (const std::optional<QString> refused = RestoreRefusal(conditions))
+        return m_report.fail(title, Error{*refused, ErrorKind::BadValue},
+                             reading->state == ServerState::Error ? ExitFailed : ExitBadInput);
+    LoadedSettings loaded;
+    if (!loadSettings(*server, loaded, failed))
+        return failed;
+
+    progress(QStringLiteral("Wait...."));
+    SaveRecorder recorder(store, m_session.keys());
+    const Status restored =
+        RestoreEntry(m_session.settings(), RestoreTarget{server->n, m_session.scratch(), LoadedFiles(loaded)},
+                     *entry, recorder);
+    const QString warning = recorder.takeWarning();
+    if (!warning.isEmpty())
+        m_report.tell(title, warning);
+    if (!restored)
+        return m_report.fail(title, restored.error(), ExitFailed);
+    if (recorder.entry())
+        m_report.field(QStringLiteral("restoreEntry"), recorder.entry()->id);
     return ExitOk;
 }
 

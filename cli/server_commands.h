@@ -3,6 +3,7 @@
 #include "cli_arguments.h"
 #include "cli_report.h"
 #include "cli_session.h"
+#include "client/history/history_store.h"
 #include "client/history/save_recorder.h"
 #include "client/settings/server_settings.h"
 #include "client/workflow/flag_refresh.h"
@@ -35,6 +36,8 @@ public:
     // The save history of the server, newest first, and one entry's changes.
     int history();
     int diff();
+    // Puts the files of a history entry back on the game host, as the window's Restore does.
+    int restore();
 
 private:
     // Shown while a terminal watches; a timer's run stays quiet unless something fails.
@@ -54,6 +57,9 @@ private:
     std::optional<ServerSettings> saveSettings(const UnlockedServer& server, const ServerSettings& settings,
                                                LoadedSettings& loaded, SaveRecorder& recorder, int& failed);
     ServerContext context(const UnlockedServer& server, SaveRecorder* history) const;
+    // The history entry the command names, with its files.
+    std::optional<HistoryEntry> historyEntry(const UnlockedServer& server, const HistoryStore& store,
+                                             int& failed);
 
     const CliRequest& m_request;
     CliReport& m_report;

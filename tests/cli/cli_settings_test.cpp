@@ -228,3 +228,45 @@ TEST_F(CliSettingsTest, TheWindowAndTheCommandLineMakeTheSameFiles)
 
 } // namespace
 } // namespace tollvex::testing
+
+namespace tollvex::testing {
+namespace {
+
+TEST_F(CliSettingsTest, RestorePutsASaveBackByteForByteOnlyWhileClosed)
+{
+    ASSERT_TRUE(sites.start());
+    const auto original = sites.serverFiles(12);
+    ASSERT_EQ(sites
+                  .run({QStringLiteral("set"), QStringLiteral("12"), QStringLiteral("max_latency=300"),
+                        QStringLiteral("muzzle=Loudmouth\\nTroll\\n")},
+                       Code)
+                  .exitCode,
+              0);
+    const auto changed = sites.serverFiles(12);
+    ASSERT_NE(changed, original);
+    const CliRun history = sites.run({QStringLiteral("history"), QStringLiteral("12")}, Code);
+    const QByteArray id = history.out.split('\t').value(0);
+    ASSERT_FALSE(id.isEmpty()) << text(history);
+
+    QFile::rename(controlFlag(QStringLiteral("wait12.flg")), controlFlag(QStringLiteral("open12.flg")));
+    const CliRun open =
+        sites.run({QStringLiteral("restore"), QStringLiteral("12"), QString::fromLatin1(id)}, Code);
+    EXPECT_EQ(open.exitCode, 2) << text(open);
+    EXPECT_TRUE(open.err.contains("only while the server is closed")) << text(open);
+    QFile::rename(controlFlag(QStringLiteral("open12.flg")), controlFlag(QStringLiteral("wait12.flg")));
+    EXPECT_EQ(sites.serverFiles(12), changed);
+
+    const CliRun restored = sites.run(
+        {QStringLiteral("restore"), QStringLiteral("12"), QString::fromLatin1(id), QStringLiteral("--json")},
+        Code);
+    ASSERT_EQ(restored.exitCode, 0) << text(restored);
+    EXPECT_EQ(sites.serverFiles(12), original);
+    const CliRun after = sites.run({QStringLiteral("history"), QStringLiteral("12")}, Code);
+    EXPECT_TRUE(after.out.startsWith(
+        restored.json().value(QStringLiteral("restoreEntry")).toString().toLatin1() + "\t"))
+        << text(after);
+    EXPECT_TRUE(after.out.contains("Restore of")) << text(after);
+}
+
+} // namespace
+} // namespace tollvex::testing
