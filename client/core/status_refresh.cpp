@@ -34,13 +34,6 @@ ServerContext Form1::serverContext() const
             m_recorder.get()};
 }
 
-void Form1::onSettingsChannelState(int state)
-{
-    // Only a completed response while the listing is awaited carries the series folders.
-    if (state == FtpChannel::Completed && m_listing.ListingCapture)
-        m_listing.ListingBuffer = m_inet2.GetChunk(1024);
-}
-
 void Form1::showLoadFailure(const Error& error)
 {
     showState(QStringLiteral("Error!"), Red);
