@@ -190,7 +190,8 @@ bool FtpChannel::Execute(const QString& operation)
 
     Result<FtpOperation> parsed = ParseFtpOperation(operation);
     if (!parsed || !w.siteError.isEmpty()) {
-        w.last = parsed ? Error{w.siteError} : parsed.error();
+        w.last = parsed ? Error{w.siteError, ErrorKind::BadValue}
+                        : Error{parsed.error().message, ErrorKind::BadValue};
         Q_EMIT StateChanged(Failed);
         return false;
     }
@@ -241,8 +242,12 @@ void FtpChannel::dispatch(const FtpJob& job, quint64 generation, bool mayAsk)
                         return;
                     }
                     outcome.status = Error{outcome.refused->action + QStringLiteral(" failed: ") +
-                                           admitted.error().message + QLatin1Char('.')};
+                                               admitted.error().message + QLatin1Char('.'),
+                                           ErrorKind::CertificateRefused};
                 }
+                // Refused before anything was sent, whatever the TLS layer called it.
+                if (!outcome.status && outcome.refused)
+                    outcome.status = Error{outcome.status.error().message, ErrorKind::CertificateRefused};
                 w.busy = false;
                 w.last = outcome.status;
                 w.lastRefusedCertificate = !outcome.status && outcome.refused.has_value();

@@ -97,6 +97,44 @@ bool refusedForGood(CURLcode code, long reply)
            (reply == 502 || reply == 530 || reply == 532 || reply == 550 || reply == 553);
 }
 
+// Which failure a libcurl result stands for. libcurl reports a 550 to RETR or SIZE as a file
+// not found, and any refused command sent after the transfer as a quote error.
+ErrorKind KindOfFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return ErrorKind::SiteUnreachable;
+    case CURLE_LOGIN_DENIED:
+        return ErrorKind::LoginRefused;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return ErrorKind::CertificateRefused;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return ErrorKind::FileMissing;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_QUOTE_ERROR:
+        return ErrorKind::CommandRefused;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_ABORTED_BY_CALLBACK:
+        return ErrorKind::TransferFailed;
+    case CURLE_WRITE_ERROR:
+    case CURLE_READ_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+        return ErrorKind::LocalFile;
+    default:
+        return ErrorKind::Other;
+    }
+}
+
 // Splits "a/b/c" into "a/b/" and "c"; a bare name has no folder part.
 std::pair<QString, QString> splitFolder(const QString& path)
 {
@@ -193,7 +231,8 @@ Status FtpSession::changeFolder(const FtpJob& job, QString& folder)
                                        : QString();
             return Error{
                 action +
-                QStringLiteral(" failed: it does not exist there or may not be opened%1.").arg(answer)};
+                    QStringLiteral(" failed: it does not exist there or may not be opened%1.").arg(answer),
+                ErrorKind::CommandRefused};
         }
         return done;
     }
@@ -219,7 +258,8 @@ Status FtpSession::get(const FtpJob& job)
         file = std::make_unique<QSaveFile>(local);
         if (!file->open(QIODevice::WriteOnly)) {
             return Error{action + QStringLiteral(" failed: the local file %1 could not be written (%2).")
-                                      .arg(local, file->errorString())};
+                                      .arg(local, file->errorString()),
+                         ErrorKind::LocalFile};
         }
         m_sink = file.get();
         return {};
@@ -233,15 +273,17 @@ Status FtpSession::get(const FtpJob& job)
     // size the server announced tells a whole file from a cut one.
     if (m_announced >= 0 && m_received != m_announced) {
         return Error{action +
-                     QStringLiteral(" failed: the server announced %1 bytes but sent %2, so the file "
-                                    "arrived incomplete.")
-                         .arg(m_announced)
-                         .arg(m_received)};
+                         QStringLiteral(" failed: the server announced %1 bytes but sent %2, so the file "
+                                        "arrived incomplete.")
+                             .arg(m_announced)
+                             .arg(m_received),
+                     ErrorKind::TransferFailed};
     }
     // The commit alone does not notice a last write that a full disk refused.
     if (!file->flush() || !file->commit()) {
         return Error{action + QStringLiteral(" failed: the local file %1 could not be written (%2).")
-                                  .arg(local, file->errorString())};
+                                  .arg(local, file->errorString()),
+                     ErrorKind::LocalFile};
     }
     return {};
 }
@@ -258,7 +300,8 @@ Status FtpSession::put(const FtpJob& job, FtpOutcome& outcome)
     QFile source(local);
     if (!source.open(QIODevice::ReadOnly)) {
         return Error{action + QStringLiteral(" failed: the local file %1 could not be read (%2).")
-                                  .arg(local, source.errorString())};
+                                  .arg(local, source.errorString()),
+                     ErrorKind::LocalFile};
     }
     if (m_noRename.count(key) != 0)
         return putDirectly(job, source, folder, name, action, outcome);
@@ -274,7 +317,8 @@ Status FtpSession::put(const FtpJob& job, FtpOutcome& outcome)
     upload.prepare = [&]() -> Status {
         if (!source.seek(0)) {
             return Error{action + QStringLiteral(" failed: the local file %1 could not be read (%2).")
-                                      .arg(local, source.errorString())};
+                                      .arg(local, source.errorString()),
+                         ErrorKind::LocalFile};
         }
         m_source = &source;
         return {};
@@ -318,22 +362,25 @@ Status FtpSession::put(const FtpJob& job, FtpOutcome& outcome)
     case Placing::OldInPlace:
         runQuote({removeUpload});
         return Error{action +
-                     QStringLiteral(" failed: the server refused to put the new file in place; the old "
-                                    "one is still there, unchanged.")};
+                         QStringLiteral(" failed: the server refused to put the new file in place; the old "
+                                        "one is still there, unchanged."),
+                     ErrorKind::CommandRefused};
     case Placing::OldAside:
         runQuote({removeUpload});
         return Error{action +
-                     QStringLiteral(" failed: the server refused to put the new file in place, and to "
-                                    "put the old one back; the old file is kept there as %1, and "
-                                    "the next load puts it back.")
-                         .arg(aside)};
+                         QStringLiteral(" failed: the server refused to put the new file in place, and to "
+                                        "put the old one back; the old file is kept there as %1, and "
+                                        "the next load puts it back.")
+                             .arg(aside),
+                     ErrorKind::CommandRefused};
     case Placing::Uncertain:
         break;
     }
     return Error{action + QStringLiteral(" failed: the connection broke while the new file was being put in "
                                          "place. The server holds the old or the new file as %1, or the old "
                                          "one as %2, which the next load puts back.")
-                              .arg(name, aside)};
+                              .arg(name, aside),
+                 ErrorKind::SiteUnreachable};
 }
 
 FtpSession::Placing FtpSession::putInPlaceSteppingAside(const QuoteRunner& runQuote, const QString& name,
@@ -394,7 +441,8 @@ Status FtpSession::putDirectly(const FtpJob& job, QFile& source, const QString& 
     upload.prepare = [&]() -> Status {
         if (!source.seek(0)) {
             return Error{action + QStringLiteral(" failed: the local file %1 could not be read (%2).")
-                                      .arg(source.fileName(), source.errorString())};
+                                      .arg(source.fileName(), source.errorString()),
+                         ErrorKind::LocalFile};
         }
         m_source = &source;
         return {};
@@ -405,11 +453,13 @@ Status FtpSession::putDirectly(const FtpJob& job, QFile& source, const QString& 
         const Status sent = perform(job, upload, action, failure);
         m_source = nullptr;
         if (!sent)
-            return Error{withoutFullStop(sent.error().message) + QStringLiteral(". ") + how + atRisk};
+            return Error{withoutFullStop(sent.error().message) + QStringLiteral(". ") + how + atRisk,
+                         sent.error().kind};
         const Result<qint64> size = remoteSize(job, folder, name, action);
         if (!size) {
             return Error{withoutFullStop(size.error().message) + QStringLiteral(". ") + how +
-                         QStringLiteral(", and its size there could not be checked") + atRisk};
+                             QStringLiteral(", and its size there could not be checked") + atRisk,
+                         size.error().kind};
         }
         kept = size.value();
         if (kept == source.size()) {
@@ -421,10 +471,12 @@ Status FtpSession::putDirectly(const FtpJob& job, QFile& source, const QString& 
             return {};
         }
     }
-    return Error{
-        action + QStringLiteral(" failed: ") + how +
-        QStringLiteral(", and twice the server kept %1 of the %2 bytes sent").arg(kept).arg(source.size()) +
-        atRisk};
+    return Error{action + QStringLiteral(" failed: ") + how +
+                     QStringLiteral(", and twice the server kept %1 of the %2 bytes sent")
+                         .arg(kept)
+                         .arg(source.size()) +
+                     atRisk,
+                 ErrorKind::TransferFailed};
 }
 
 Result<qint64> FtpSession::remoteSize(const FtpJob& job, const QString& folder, const QString& name,
@@ -450,9 +502,10 @@ Result<qint64> FtpSession::remoteSize(const FtpJob& job, const QString& folder, 
             return entry.size;
     }
     return Error{action +
-                 QStringLiteral(" failed: the server tells neither by SIZE nor in its listing how large "
-                                "%1 is there.")
-                     .arg(name)};
+                     QStringLiteral(" failed: the server tells neither by SIZE nor in its listing how large "
+                                    "%1 is there.")
+                         .arg(name),
+                 ErrorKind::FileMissing};
 }
 
 Status FtpSession::rename(const FtpJob& job)
@@ -469,7 +522,8 @@ Status FtpSession::rename(const FtpJob& job)
     if (Status done = perform(job, request, action, failure); !done) {
         if (failure.code == CURLE_QUOTE_ERROR)
             return Error{action + QStringLiteral(" failed: the server refused the rename (it answered %1).")
-                                      .arg(failure.reply)};
+                                      .arg(failure.reply),
+                         ErrorKind::CommandRefused};
         return done;
     }
     return {};
@@ -592,7 +646,8 @@ Status FtpSession::tidy(const FtpJob& job, QString& notice)
                 QStringLiteral("%1 is missing in %2; its last whole text is kept there as %3, which "
                                "could not be renamed back: %4. Rename it back by hand, or ask the "
                                "admin to.")
-                    .arg(QString::fromLatin1(name), where, QString::fromLatin1(file), causeOf(job, failure))};
+                    .arg(QString::fromLatin1(name), where, QString::fromLatin1(file), causeOf(job, failure)),
+                ErrorKind::CommandRefused};
         }
         restored << QString::fromLatin1(name) + QStringLiteral(" (from ") + QString::fromLatin1(file) +
                         QLatin1Char(')');
@@ -684,7 +739,8 @@ Status FtpSession::perform(const FtpJob& job, const Request& request, const QStr
         if (std::optional<PeerCertificate> refused = m_tls.refusedFor(code); refused && !m_refused)
             m_refused = RefusedCertificate{std::move(*refused), action};
         if (m_overLimit)
-            return Error{action + QStringLiteral(" failed: ") + request.overLimitCause + QLatin1Char('.')};
+            return Error{action + QStringLiteral(" failed: ") + request.overLimitCause + QLatin1Char('.'),
+                         ErrorKind::TransferFailed};
         const bool reused = m_greetings == 0;
         if (attempt == 0 && reused && looksLikeDroppedConnection(code, failure.reply) && !m_abandon)
             continue;
@@ -857,7 +913,8 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
 
 Error FtpSession::describe(const QString& action, const FtpJob& job, const Failure& failure) const
 {
-    return Error{action + QStringLiteral(" failed: ") + causeOf(job, failure) + QLatin1Char('.')};
+    return Error{action + QStringLiteral(" failed: ") + causeOf(job, failure) + QLatin1Char('.'),
+                 KindOfFailure(failure.code)};
 }
 
 QString FtpSession::causeOf(const FtpJob& job, const Failure& failure) const

@@ -1,9 +1,9 @@
 #include "fuzz/fuzz_checks.h"
 
-#include "client/core/server_directory.h"
 #include "client/settings/series_catalogue.h"
 #include "client/settings/setting_keys.h"
 #include "client/settings/text_buffer.h"
+#include "client/workflow/server_directory.h"
 #include "common/ftp_listing.h"
 #include "common/ftp_url.h"
 

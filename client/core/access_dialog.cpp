@@ -90,13 +90,14 @@ bool FormPW::eventFilter(QObject* watched, QEvent* event)
 
 void FormPW::onOk()
 {
-    if (m_steps.tryCode(m_text1->text())) {
+    const Status tried = m_steps.tryCode(m_text1->text());
+    if (tried) {
         finishBy(false);
         return;
     }
     const MessageBoxes::Answer answer =
-        m_boxes.show({QStringLiteral("Sorry, bad access code for this server"), QStringLiteral("QZ Error"),
-                      MessageBoxes::Icon::None, MessageBoxes::Buttons::RetryCancel});
+        m_boxes.show({tried.error().message, QStringLiteral("QZ Error"), MessageBoxes::Icon::None,
+                      MessageBoxes::Buttons::RetryCancel});
     if (answer == MessageBoxes::Answer::Retry) {
         m_text1->setFocus();
         m_text1->selectAll();

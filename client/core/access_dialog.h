@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/message_boxes.h"
+#include "platform/result.h"
 
 #include <QDialog>
 
@@ -13,14 +14,14 @@ class QPushButton;
 namespace tollvex {
 
 // The access-code dialog. It asks for the code of one server and reports through the two
-// steps it is given: `tryCode` unlocks the server and returns true when the code is right;
+// steps it is given: `tryCode` unlocks the server when the code is right, else says why not;
 // `giveUp` returns the server list to its placeholder.
 class FormPW : public QDialog {
     Q_OBJECT
 
 public:
     struct Steps {
-        std::function<bool(const QString& typed)> tryCode;
+        std::function<Status(const QString& typed)> tryCode;
         std::function<void()> giveUp;
     };
 

@@ -2,13 +2,12 @@
 // client is too old for it.
 #include "main_window.h"
 
-#include "common/file_exists.h"
+#include "client/workflow/directory_download.h"
 #include "common/program_download.h"
 #include "common/release_signature.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -19,30 +18,12 @@ static_assert(ThisReleaseVersion == RequiredDirectoryVersion,
 
 Status Form1::LoadServerDirectory()
 {
-    const QString localCopy = m_state.TempDir + QStringLiteral("qzdata.txt");
-    // From another folder the get could fetch some other qzdata.txt.
-    if (const Status entered = RunFtpCommand(m_inet1, QStringLiteral("cd /privateftp/qzdata/")); !entered)
-        return Error{QStringLiteral("The server directory qzdata.txt could not be read. %1")
-                         .arg(entered.error().message)};
-    const Status download = RunFtpCommand(m_inet1, QStringLiteral("get qzdata.txt ") + localCopy);
-
-    QFile file(localCopy);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!download)
-            return Error{
-                QStringLiteral("The server directory could not be read. %1").arg(download.error().message)};
-        return Error{QStringLiteral("The server directory qzdata.txt could not be downloaded from %1.")
-                         .arg(m_services.config.directory.host)};
-    }
-    const QByteArray text = file.readAll();
-    file.close();
-
-    const Result<DirectoryFile> read = ReadServerDirectory(text);
+    const Result<DirectoryFile> read = DownloadServerDirectory(
+        m_inet1, m_state.TempDir + QStringLiteral("qzdata.txt"), m_services.config.directory.host);
     if (!read)
-        return read.error(); // the copy stays until the next start-up, for a look at what went wrong
+        return read.error();
 
     if (!DirectoryVersionMatches(read.value().version)) {
-        QFile::remove(localCopy);
         handOverToUpdater(read.value().version.trimmed().toLongLong());
         return {};
     }
@@ -55,7 +36,6 @@ Status Form1::LoadServerDirectory()
         slot.unlocked = false;
     }
     m_listQZ->setCurrentIndex(-1);
-    QFile::remove(localCopy);
     return {};
 }
 

@@ -64,7 +64,6 @@ Form1::Form1(ClientServices services, QWidget* parent)
         m_services.openFolder ? m_services.openFolder : FolderOpener(OpenInFileManager));
     connect(m_label3, &LinkLabel::clicked, this, &Form1::onFolderLinkClicked);
     connect(m_command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
-    connect(&m_inet2, &FtpChannel::StateChanged, this, &Form1::onSettingsChannelState);
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer2.setObjectName(QStringLiteral("Timer2"));

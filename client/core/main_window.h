@@ -4,10 +4,12 @@
 #include "client/history/save_recorder.h"
 #include "client/settings/server_settings.h"
 #include "client/settings/setting_keys.h"
+#include "client/workflow/flag_refresh.h"
+#include "client/workflow/listing_capture.h"
+#include "client/workflow/server_directory.h"
 #include "client_services.h"
 #include "client_state.h"
 #include "common/ftp_channel.h"
-#include "server_directory.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -74,7 +76,6 @@ private:
     void storeListPosition();
     void endClient();
     void onListSelection();
-    void onSettingsChannelState(int state);
     void onFolderLinkClicked();
     void onAboutClicked();
     void buildHistoryMenu();
@@ -84,7 +85,7 @@ private:
     Status restoreFromHistory(const HistoryEntry& entry);
     void showHistoryWarning();
     void RefreshServerState();
-    void CheckServerOpen();
+    void CheckServerOpen(ServerState state);
     void showState(const QString& text, const QColor& colour);
     void showLoadFailure(const Error& error);
     ServerContext serverContext() const;
@@ -116,6 +117,7 @@ private:
     const SettingKeys m_keys; // the key table, constant once the window exists
     LoadedSettings m_loaded;
     ListingState m_listing;
+    ListingCapture m_listingCapture{m_inet2, m_listing};
     std::unique_ptr<SettingsPanel> m_panel;
     std::unique_ptr<FolderShortcut> m_folderShortcut;
     std::unique_ptr<ClientScratch> m_scratch; // from start-up on

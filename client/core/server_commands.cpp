@@ -3,8 +3,8 @@
 #include "main_window.h"
 
 #include "client/settings/settings_panel.h"
-#include "flag_files.h"
-#include "wait_seconds.h"
+#include "client/workflow/server_requests.h"
+#include "client/workflow/wait_seconds.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -52,16 +52,15 @@ void Form1::onCommand1Clicked()
                                     MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
         } else {
             const QComboBox* series = m_panel->controls().ListSerie;
-            const Status requested = RunFtpCommand(
-                m_inet1, QStringLiteral("rename ") + WaitFlag(n) + QLatin1Char(' ') +
-                             StartFlag(n, series->currentIndex() >= 0 ? series->currentText() : QString()));
+            const Status requested =
+                RequestOpen(m_inet1, n, series->currentIndex() >= 0 ? series->currentText() : QString());
             m_recorder->requestSent(requested);
             if (m_ended)
                 return;
             WaitSeconds(wait);
             if (m_ended)
                 return;
-            showState(QStringLiteral("Open"), QColor(0, 128, 0));
+            showState(StateText(ServerState::Open), QColor(0, 128, 0));
         }
         m_command1->setEnabled(true);
         m_command2->setEnabled(true);
@@ -79,14 +78,13 @@ void Form1::onCommand1Clicked()
         showState(QStringLiteral("Closing...."), QColor(255, 255, 0));
         m_command1->setText(QStringLiteral("Wait 10 sec"));
         // As for the open request: the refresh shows whether it was taken.
-        (void)RunFtpCommand(m_inet1,
-                            QStringLiteral("rename ") + OpenFlag(n) + QLatin1Char(' ') + CloseFlag(n));
+        (void)RequestClose(m_inet1, n);
         if (m_ended)
             return;
         WaitSeconds(wait);
         if (m_ended)
             return;
-        showState(QStringLiteral("Close"), QColor(0, 0, 255));
+        showState(StateText(ServerState::Closed), QColor(0, 0, 255));
         m_command1->setEnabled(true);
         m_command2->setEnabled(true);
         RefreshServerState();

@@ -3,8 +3,9 @@
 
 #include "access_dialog.h"
 #include "client/settings/field_states.h"
+#include "client/workflow/server_access.h"
+#include "client/workflow/site_connections.h"
 #include "link_label.h"
-#include "site_connections.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,7 +35,7 @@ void Form1::onListSelection()
     }
 
     ServerEntry& entry = m_directory[static_cast<std::size_t>(position)];
-    m_state.CurrentServerNumber = QString::number(entry.number);
+    m_state.CurrentServerNumber = ServerNumberText(entry);
     m_state.CurrentSlot = static_cast<std::int16_t>(position);
 
     if (entry.unlocked) {
@@ -47,8 +48,7 @@ void Form1::onListSelection()
         WaitUntilIdle(m_inet2);
         if (m_ended)
             return;
-        m_inet1.setUrl(entry.controlUrl);
-        m_inet2.setUrl(entry.settingsUrl);
+        PointAtServerSites(entry, m_inet1, m_inet2);
         // A certificate refused before is asked about again when the server is chosen anew.
         m_trust.forgetRefusals();
         RefreshServerState();
@@ -59,12 +59,10 @@ void Form1::onListSelection()
     OpenServerSites(m_inet1, m_inet2, entry.controlUrl, entry.settingsUrl);
     FormPW::Steps steps;
     steps.tryCode = [this](const QString& typed) {
-        ServerEntry& current = currentEntry();
-        if (typed != current.accessCode)
-            return false;
-        current.unlocked = true;
-        setListPosition(m_state.PendingSlot);
-        return true;
+        Status unlocked = UnlockServer(currentEntry(), typed);
+        if (unlocked)
+            setListPosition(m_state.PendingSlot);
+        return unlocked;
     };
     steps.giveUp = [this] { setListPosition(0); };
     {

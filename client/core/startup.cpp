@@ -3,6 +3,8 @@
 
 #include "link_label.h"
 
+#include "client/workflow/server_access.h"
+
 #include "common/file_exists.h"
 #include "platform/scratch_folder.h"
 #include "platform/system_version.h"
@@ -15,10 +17,6 @@
 namespace tollvex {
 
 namespace {
-
-// The directory, a flag, player.ini or core.ini is a few kilobytes; a download far beyond any
-// of them comes from a server that does not stop sending.
-constexpr qint64 ConfigurationFileLimit = 16 * 1024 * 1024;
 
 // Raised inside the sequence to stop it where it failed; caught only by startUp().
 struct StartUpFailure {
@@ -67,21 +65,9 @@ void Form1::startUpSequence()
     m_state.TempDir = m_scratch->path() + QLatin1Char('/');
 
     const AppConfig& config = m_services.config;
-    m_inet1.setRequestTimeout(config.transferTimeoutSeconds);
-    m_inet2.setRequestTimeout(config.transferTimeoutSeconds);
-    m_inet1.setTlsMode(config.tls);
-    m_inet2.setTlsMode(config.tls);
-    m_inet1.setCertificateTrust(&m_trust);
-    m_inet2.setCertificateTrust(&m_trust);
-    m_inet1.setDownloadLimit(ConfigurationFileLimit);
-    m_inet2.setDownloadLimit(ConfigurationFileLimit);
-
-    m_inet1.setUrl(config.directory.host);
-    m_inet1.setProtocol(FtpChannel::Protocol::Ftp);
-    m_inet1.setAccessType(0);
-    m_inet1.setRemotePort(config.directory.port);
-    m_inet1.setUserName(config.directory.user);
-    m_inet1.setPassword(config.directory.password);
+    PrepareChannel(m_inet1, config, &m_trust);
+    PrepareChannel(m_inet2, config, &m_trust);
+    PointAtDirectorySite(m_inet1, config);
 
     prepareSettingsPanel();
 

@@ -3,13 +3,10 @@
 
 #include "client/settings/field_states.h"
 #include "client/settings/settings_panel.h"
-#include "common/file_exists.h"
-#include "control_flags.h"
-#include "flag_files.h"
+#include "client/workflow/flag_refresh.h"
 #include "platform/scratch_folder.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -35,13 +32,6 @@ ServerContext Form1::serverContext() const
     const ServerEntry& entry = m_directory[static_cast<std::size_t>(m_state.CurrentSlot)];
     return {m_state.CurrentServerNumber, m_state.TempDir, entry.maxPlayersPrivate, entry.maxPlayersPublic,
             m_recorder.get()};
-}
-
-void Form1::onSettingsChannelState(int state)
-{
-    // Only a completed response while the listing is awaited carries the series folders.
-    if (state == FtpChannel::Completed && m_listing.ListingCapture)
-        m_listing.ListingBuffer = m_inet2.GetChunk(1024);
 }
 
 void Form1::showLoadFailure(const Error& error)
@@ -83,20 +73,15 @@ void Form1::RefreshServerState()
         finish();
         return;
     }
-    // Copies of an earlier refresh must never stand for this one's flags.
-    if (!DeleteMatchingFiles(temp + QStringLiteral("*.flg"))) {
-        showLoadFailure(
-            Error{QStringLiteral("Old flag copies in the scratch folder %1 could not be deleted, so the "
-                                 "state of server QZ %2 cannot be read.")
-                      .arg(temp, n)});
-        finish();
-        return;
-    }
     // The control site's flags are fetched on the control channel while the settings load
     // runs on the settings channel; what they found is shown once both have ended, in the
     // order of a refresh that fetches one after the other.
-    ControlFlagFetch flags(m_inet1, n, temp);
-    flags.start();
+    FlagRefresh flags(m_inet1, n, temp);
+    if (const Status begun = flags.begin(); !begun) {
+        showLoadFailure(begun.error());
+        finish();
+        return;
+    }
     m_panel->beginLoad();
     const Result<ServerSettings> loaded =
         LoadServerSettings(m_inet2, m_loaded, m_listing, m_keys, serverContext(), *m_services.boxes);
@@ -106,72 +91,65 @@ void Form1::RefreshServerState()
         m_panel->show(loaded.value(), m_loaded.seriesCatalogue());
     if (m_ended)
         return;
-    flags.finish();
+    const Result<FlagReading> reading = flags.end();
     if (m_ended)
         return;
     // Without a trusted control site no state can be read; say why rather than "Problem with server".
     // It failed first, so it is the failure reported, and what the load showed goes again.
-    if (flags.refusedCertificate()) {
+    if (!reading) {
         ClearSettings(*m_panel);
-        showLoadFailure(flags.waitFetch().error());
+        showLoadFailure(reading.error());
         finish();
         return;
     }
     if (!loaded) {
-        DeleteMatchingFiles(temp + QStringLiteral("*.flg"));
         showLoadFailure(loaded.error());
         finish();
         return;
     }
 
-    if (FileExists(temp + NoFlag())) {
-        QFile::remove(temp + NoFlag());
-        m_services.boxes->show({QStringLiteral("Close and Start function has been disabled"),
-                                QStringLiteral("Tollvex Client"), MessageBoxes::Icon::Information,
-                                MessageBoxes::Buttons::Ok});
-        currentEntry().closeStartFlag = QStringLiteral("n");
+    if (reading.value().noFlag) {
+        m_services.boxes->show({OpenCloseDisabledMessage(), QStringLiteral("Tollvex Client"),
+                                MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok});
+        DisableOpenClose(currentEntry());
     }
 
-    if (FileExists(temp + WaitFlag(n))) {
+    if (reading.value().state == ServerState::Closed) {
         m_command1->setEnabled(true);
-        showState(QStringLiteral("Close"), Blue);
+        showState(StateText(ServerState::Closed), Blue);
         m_command1->setText(QStringLiteral("Open Server"));
         m_command2->show();
         m_panel->controls().ListSerie->setFocus();
     } else {
-        CheckServerOpen();
+        CheckServerOpen(reading.value().state);
     }
-    QFile::remove(temp + WaitFlag(n));
 
-    if (currentEntry().closeStartFlag == QLatin1String("n")) {
+    if (OpenCloseDisabled(currentEntry())) {
         m_command1->hide();
         LockSettings(*m_panel);
     }
     finish();
 }
 
-void Form1::CheckServerOpen()
+void Form1::CheckServerOpen(ServerState state)
 {
-    const QString n = m_state.CurrentServerNumber;
-    const QString& temp = m_state.TempDir;
     LockSettings(*m_panel);
     // The open flag was fetched with the other flags, since no wait flag came.
-    if (FileExists(temp + OpenFlag(n))) {
+    if (state == ServerState::Open) {
         m_command1->setEnabled(true);
-        showState(QStringLiteral("Open"), DarkGreen);
+        showState(StateText(ServerState::Open), DarkGreen);
         m_command1->setText(QStringLiteral("Close Server"));
         m_command2->show();
     } else {
-        showState(QStringLiteral("Error!"), Red);
+        showState(StateText(ServerState::Error), Red);
         m_command1->hide();
         m_command2->setEnabled(true);
         m_command2->show();
-        m_services.boxes->show({QStringLiteral("Problem with server\r\nRetry or contact the admin"),
-                                QStringLiteral("QZ") + n + QStringLiteral(" ERROR"), MessageBoxes::Icon::None,
-                                MessageBoxes::Buttons::Ok});
+        m_services.boxes->show({ServerProblemMessage(),
+                                QStringLiteral("QZ") + m_state.CurrentServerNumber + QStringLiteral(" ERROR"),
+                                MessageBoxes::Icon::None, MessageBoxes::Buttons::Ok});
     }
-    QFile::remove(temp + OpenFlag(n));
-    if (currentEntry().closeStartFlag == QLatin1String("n")) {
+    if (OpenCloseDisabled(currentEntry())) {
         m_command1->hide();
         LockSettings(*m_panel);
     }

@@ -68,7 +68,7 @@ TEST(ClientWindows, EveryStateTextShowsWhole)
 TEST(ClientWindows, TheAccessCodeShowsAsAsterisksAndIsNamedByItsCaption)
 {
     ScriptedMessageBoxes boxes;
-    FormPW dialog(QStringLiteral("12"), boxes, {[](const QString&) { return false; }, [] {}});
+    FormPW dialog(QStringLiteral("12"), boxes, {[](const QString&) -> Status { return Error{}; }, [] {}});
     QTest::keyClicks(dialog.Text1(), QStringLiteral("Qz-12"));
     EXPECT_EQ(dialog.Text1()->text(), QStringLiteral("Qz-12"));
     EXPECT_EQ(dialog.Text1()->displayText(), QStringLiteral("*****"));
@@ -85,7 +85,7 @@ TEST(ClientWindows, TheMainWindowHasAnIconOfItsOwnAndTheDialogsShareOne)
     ASSERT_TRUE(h.startClient());
     ScriptedMessageBoxes boxes;
     Registry registry;
-    FormPW access(QStringLiteral("12"), boxes, {[](const QString&) { return false; }, [] {}});
+    FormPW access(QStringLiteral("12"), boxes, {[](const QString&) -> Status { return Error{}; }, [] {}});
     frmAbout about(registry, boxes);
     const auto picture = [](const QWidget& window) { return window.windowIcon().pixmap(32).toImage(); };
     EXPECT_FALSE(picture(h.window()).isNull());

@@ -1,4 +1,4 @@
-#include "client/core/server_directory.h"
+#include "client/workflow/server_directory.h"
 
 #include <gtest/gtest.h>
 

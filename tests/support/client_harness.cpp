@@ -40,6 +40,10 @@ QString ClientHarness::directorySite() const
 {
     return m_root.filePath(QStringLiteral("dir"));
 }
+SiteAccount ClientHarness::directoryAccount() const
+{
+    return {m_server.host(), m_server.port(), DirectoryUser, DirectoryPassword};
+}
 QString ClientHarness::controlSite(int number) const
 {
     return m_root.filePath(QStringLiteral("control%1").arg(number));
@@ -159,7 +163,7 @@ bool ClientHarness::startClient()
     services.clipboard = &m_clipboard;
     services.userSettings = m_userSettings.get();
     services.registry = &m_registry;
-    services.config.directory = {m_server.host(), m_server.port(), DirectoryUser, DirectoryPassword};
+    services.config.directory = directoryAccount();
     services.config.download = {m_server.host(), m_server.port(), QStringLiteral("nobody"),
                                 QStringLiteral("x")};
     services.config.transferTimeoutSeconds = 10;

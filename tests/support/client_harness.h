@@ -70,6 +70,8 @@ public:
     bool ended() const { return m_ended; }
 
     QString directorySite() const;
+    // The directory site's account, as a program's settings name it.
+    SiteAccount directoryAccount() const;
     QString controlSite(int number) const;
     QString gameHost(int number) const;
     QString playerFolder(int number) const;

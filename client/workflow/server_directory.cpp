@@ -137,6 +137,8 @@ Error fieldError(int record, int field, int line, const QString& what)
                      .arg(QString::fromLatin1(FieldNames[field - 1]), what)};
 }
 
+Result<DirectoryFile> readDirectory(const QByteArray& text);
+
 } // namespace
 
 bool DirectoryVersionMatches(const QString& version, bool* isNumber)
@@ -157,6 +159,16 @@ QString ServerListItem(std::int16_t number)
 }
 
 Result<DirectoryFile> ReadServerDirectory(const QByteArray& text)
+{
+    Result<DirectoryFile> read = readDirectory(text);
+    if (!read)
+        return Error{read.error().message, ErrorKind::BadValue};
+    return read;
+}
+
+namespace {
+
+Result<DirectoryFile> readDirectory(const QByteArray& text)
 {
     FieldReader reader(text);
     if (reader.atEnd())
@@ -227,5 +239,7 @@ Result<DirectoryFile> ReadServerDirectory(const QByteArray& text)
     }
     return file;
 }
+
+} // namespace
 
 } // namespace tollvex

@@ -22,6 +22,12 @@ inline QString NoFlag()
     return QStringLiteral("no.flg");
 }
 
+// "RAZ day" and "RAZ night": the series whose start request names its variant.
+inline bool IsDayOrNightSeries(const QString& seriesDisplayText)
+{
+    return seriesDisplayText == QLatin1String("RAZ day") || seriesDisplayText == QLatin1String("RAZ night");
+}
+
 // The start request carries the day or night variant of the selected series in its name.
 inline QString StartFlag(const QString& n, const QString& seriesDisplayText)
 {
