@@ -1,6 +1,6 @@
 // tollvex get, set and open --series: the panel's settings and rules without the panel, and the
 // same files as the window makes.
-#include "cli_support.h"
+#include "tests/support/cli_support.h"
 
 #include "client/settings/panel_controls.h"
 #include "client/settings/settings_panel.h"
@@ -20,12 +20,6 @@ namespace tollvex::testing {
 namespace {
 
 const QString Code = QStringLiteral("Qz-12code");
-
-std::string text(const CliRun& run)
-{
-    return "exit " + std::to_string(run.exitCode) + "\nout: " + run.out.toStdString() +
-           "\nerr: " + run.err.toStdString();
-}
 
 class CliSettingsTest : public ::testing::Test {
 protected:
@@ -51,23 +45,23 @@ TEST_F(CliSettingsTest, GetShowsThePanelsValuesAndPasswordsOnlyWhenAsked)
 {
     ASSERT_TRUE(sites.start());
     const CliRun all = sites.run({QStringLiteral("get"), QStringLiteral("12")}, Code);
-    ASSERT_EQ(all.exitCode, 0) << text(all);
+    ASSERT_EQ(all.exitCode, 0) << Describe(all);
     const QList<QByteArray> lines = all.out.split('\n');
     for (const char* line : {"series=cup", "max_latency=450", "LapFormat=0", "rtg_SW_on=2", "rtg_RC_min=50",
                              "invite=FriendOne\\nFriendTwo\\n", "muzzle=Loudmouth\\n"})
-        EXPECT_TRUE(lines.contains(line)) << line << "\n" << text(all);
-    EXPECT_FALSE(all.out.contains("Adm1nQZ7")) << text(all);
-    EXPECT_FALSE(all.out.contains("password")) << text(all);
+        EXPECT_TRUE(lines.contains(line)) << line << "\n" << Describe(all);
+    EXPECT_FALSE(all.out.contains("Adm1nQZ7")) << Describe(all);
+    EXPECT_FALSE(all.out.contains("password")) << Describe(all);
 
     const CliRun some = sites.run({QStringLiteral("get"), QStringLiteral("12"), QStringLiteral("max_latency"),
                                    QStringLiteral("admin_password"), QStringLiteral("--show-passwords")},
                                   Code);
-    ASSERT_EQ(some.exitCode, 0) << text(some);
+    ASSERT_EQ(some.exitCode, 0) << Describe(some);
     EXPECT_EQ(some.out, "max_latency=450\nadmin_password=Adm1nQZ7\n");
 
     const CliRun json =
         sites.run({QStringLiteral("get"), QStringLiteral("12"), QStringLiteral("--json")}, Code);
-    ASSERT_EQ(json.exitCode, 0) << text(json);
+    ASSERT_EQ(json.exitCode, 0) << Describe(json);
     EXPECT_EQ(
         json.json().value(QStringLiteral("settings")).toObject().value(QStringLiteral("series")).toString(),
         QStringLiteral("cup"));
@@ -77,7 +71,7 @@ TEST_F(CliSettingsTest, GetShowsThePanelsValuesAndPasswordsOnlyWhenAsked)
     sites.sites().server().clearCommandLog();
     const CliRun unknown =
         sites.run({QStringLiteral("get"), QStringLiteral("12"), QStringLiteral("max_lag")}, Code);
-    EXPECT_EQ(unknown.exitCode, 2) << text(unknown);
+    EXPECT_EQ(unknown.exitCode, 2) << Describe(unknown);
     EXPECT_FALSE(sites.loggedIn(QStringLiteral("qzdata")));
 }
 
@@ -90,7 +84,7 @@ TEST_F(CliSettingsTest, SetChangesExactlyTheNamedKeysAndKeepsAHistory)
         sites.run({QStringLiteral("set"), QStringLiteral("12"), QStringLiteral("admin_password=AdminNew1"),
                    QStringLiteral("max_latency=300"), QStringLiteral("rtg_ss_on=1")},
                   Code);
-    ASSERT_EQ(run.exitCode, 0) << text(run);
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
 
     QByteArray expected = ReplacedOnce(player, "admin_password=Adm1nQZ7 ", "admin_password=AdminNew1 ");
     expected = ReplacedOnce(expected, "max_latency=450", "max_latency=300");
@@ -105,7 +99,7 @@ TEST_F(CliSettingsTest, SetChangesExactlyTheNamedKeysAndKeepsAHistory)
     EXPECT_EQ(after.keys(), before.keys()); // nothing left beside the files, the wait flag stays
 
     const CliRun history = sites.run({QStringLiteral("history"), QStringLiteral("12")}, Code);
-    EXPECT_TRUE(history.out.contains("admin_password")) << text(history);
+    EXPECT_TRUE(history.out.contains("admin_password")) << Describe(history);
 }
 
 TEST_F(CliSettingsTest, ARefusedValueUploadsNothing)
@@ -129,8 +123,9 @@ TEST_F(CliSettingsTest, ARefusedValueUploadsNothing)
     for (const Case& c : cases) {
         const CliRun run =
             sites.run(QStringList{QStringLiteral("set"), QStringLiteral("12")} + c.assignments, Code);
-        EXPECT_EQ(run.exitCode, 2) << c.assignments.join(QLatin1Char(' ')).toStdString() << "\n" << text(run);
-        EXPECT_TRUE(run.err.contains(c.says)) << text(run);
+        EXPECT_EQ(run.exitCode, 2) << c.assignments.join(QLatin1Char(' ')).toStdString() << "\n"
+                                   << Describe(run);
+        EXPECT_TRUE(run.err.contains(c.says)) << Describe(run);
         EXPECT_EQ(sites.serverFiles(12), before) << c.assignments.join(QLatin1Char(' ')).toStdString();
     }
 
@@ -139,8 +134,8 @@ TEST_F(CliSettingsTest, ARefusedValueUploadsNothing)
     const auto open = sites.serverFiles(12);
     const CliRun run =
         sites.run({QStringLiteral("set"), QStringLiteral("12"), QStringLiteral("max_latency=300")}, Code);
-    EXPECT_EQ(run.exitCode, 2) << text(run);
-    EXPECT_TRUE(run.err.contains("only while it is closed")) << text(run);
+    EXPECT_EQ(run.exitCode, 2) << Describe(run);
+    EXPECT_TRUE(run.err.contains("only while it is closed")) << Describe(run);
     EXPECT_EQ(sites.serverFiles(12), open);
 }
 
@@ -156,20 +151,20 @@ TEST_F(CliSettingsTest, TheStartRequestCarriesTheSeriesDayOrNight)
     const CliRun refused = sites.run(
         {QStringLiteral("open"), QStringLiteral("12"), QStringLiteral("--series"), QStringLiteral("nosuch")},
         Code);
-    EXPECT_EQ(refused.exitCode, 2) << text(refused);
+    EXPECT_EQ(refused.exitCode, 2) << Describe(refused);
     EXPECT_EQ(sites.serverFiles(12), before);
     EXPECT_TRUE(emulator.requests().isEmpty());
 
     // Without --series: the series the server has, nothing saved.
     const CliRun night = sites.run({QStringLiteral("open"), QStringLiteral("12")}, Code);
-    ASSERT_EQ(night.exitCode, 0) << text(night);
+    ASSERT_EQ(night.exitCode, 0) << Describe(night);
     EXPECT_EQ(ClientHarness::readFile(playerIni()), before.value(playerIni()));
     ASSERT_EQ(sites.run({QStringLiteral("close"), QStringLiteral("12")}, Code).exitCode, 0);
 
     const CliRun day = sites.run(
         {QStringLiteral("open"), QStringLiteral("12"), QStringLiteral("--series"), QStringLiteral("RAZ day")},
         Code);
-    ASSERT_EQ(day.exitCode, 0) << text(day);
+    ASSERT_EQ(day.exitCode, 0) << Describe(day);
     EXPECT_EQ(ClientHarness::readFile(playerIni()),
               ReplacedOnce(before.value(playerIni()), "series=rdgtn ", "series=rdgtp "));
     EXPECT_EQ(emulator.requests(), (QStringList{QStringLiteral("start 12 n"), QStringLiteral("close 12"),
@@ -208,11 +203,11 @@ TEST_F(CliSettingsTest, TheWindowAndTheCommandLineMakeTheSameFiles)
                                   QStringLiteral("admin_password=AdminNew1"), QStringLiteral("rtg_RC_min=7"),
                                   QStringLiteral("LapFormat=1"), QStringLiteral("disable_chat_filter=1")},
                                  QStringLiteral("Qz-13code"));
-    ASSERT_EQ(set.exitCode, 0) << text(set);
+    ASSERT_EQ(set.exitCode, 0) << Describe(set);
     const CliRun open = sites.run(
         {QStringLiteral("open"), QStringLiteral("13"), QStringLiteral("--series"), QStringLiteral("RAZ day")},
         QStringLiteral("Qz-13code"));
-    ASSERT_EQ(open.exitCode, 0) << text(open);
+    ASSERT_EQ(open.exitCode, 0) << Describe(open);
 
     for (const QString& file :
          {QStringLiteral("/core.ini"), QStringLiteral("/players/__brellick%1/player.ini"),
@@ -246,26 +241,26 @@ TEST_F(CliSettingsTest, RestorePutsASaveBackByteForByteOnlyWhileClosed)
     ASSERT_NE(changed, original);
     const CliRun history = sites.run({QStringLiteral("history"), QStringLiteral("12")}, Code);
     const QByteArray id = history.out.split('\t').value(0);
-    ASSERT_FALSE(id.isEmpty()) << text(history);
+    ASSERT_FALSE(id.isEmpty()) << Describe(history);
 
     QFile::rename(controlFlag(QStringLiteral("wait12.flg")), controlFlag(QStringLiteral("open12.flg")));
     const CliRun open =
         sites.run({QStringLiteral("restore"), QStringLiteral("12"), QString::fromLatin1(id)}, Code);
-    EXPECT_EQ(open.exitCode, 2) << text(open);
-    EXPECT_TRUE(open.err.contains("only while the server is closed")) << text(open);
+    EXPECT_EQ(open.exitCode, 2) << Describe(open);
+    EXPECT_TRUE(open.err.contains("only while the server is closed")) << Describe(open);
     QFile::rename(controlFlag(QStringLiteral("open12.flg")), controlFlag(QStringLiteral("wait12.flg")));
     EXPECT_EQ(sites.serverFiles(12), changed);
 
     const CliRun restored = sites.run(
         {QStringLiteral("restore"), QStringLiteral("12"), QString::fromLatin1(id), QStringLiteral("--json")},
         Code);
-    ASSERT_EQ(restored.exitCode, 0) << text(restored);
+    ASSERT_EQ(restored.exitCode, 0) << Describe(restored);
     EXPECT_EQ(sites.serverFiles(12), original);
     const CliRun after = sites.run({QStringLiteral("history"), QStringLiteral("12")}, Code);
     EXPECT_TRUE(after.out.startsWith(
         restored.json().value(QStringLiteral("restoreEntry")).toString().toLatin1() + "\t"))
-        << text(after);
-    EXPECT_TRUE(after.out.contains("Restore of")) << text(after);
+        << Describe(after);
+    EXPECT_TRUE(after.out.contains("Restore of")) << Describe(after);
 }
 
 } // namespace

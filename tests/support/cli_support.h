@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tollvex::testing {
 
@@ -24,6 +25,9 @@ struct CliRun {
     // The JSON object a --json run printed; empty when there is none.
     QJsonObject json() const;
 };
+
+// A run as a failed expectation shows it: exit status, standard output and standard error.
+std::string Describe(const CliRun& run);
 
 // The hosting service's sites on the real FTP server (a ClientHarness without its window), a
 // settings file naming them, and tollvex run as a process with no terminal to ask on.

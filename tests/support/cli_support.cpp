@@ -1,4 +1,4 @@
-#include "cli_support.h"
+#include "tests/support/cli_support.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,6 +8,12 @@
 #include <unistd.h>
 
 namespace tollvex::testing {
+
+std::string Describe(const CliRun& run)
+{
+    return "exit " + std::to_string(run.exitCode) + "\nout: " + run.out.toStdString() +
+           "\nerr: " + run.err.toStdString();
+}
 
 QJsonObject CliRun::json() const
 {
