@@ -57,7 +57,8 @@ protected:
         if (implicit)
             server.setImplicitTls();
         ASSERT_TRUE(server.start()) << server.errorText().toStdString();
-        channel.setRequestTimeout(10);
+        // Generous: no test here is about time-outs, and a sanitized build on a busy machine is slow.
+        channel.setRequestTimeout(60);
         channel.setTlsMode(TlsMode::Try);
         QString url = server.url(QStringLiteral("user"), Password);
         if (implicit)
@@ -98,7 +99,8 @@ TEST_P(TlsChannelBothWays, ACertificateSignedByTheCaFileNeedsNoQuestionAndCarrie
     start(QStringLiteral("signed"), GetParam());
     trust(certificates.certificate(QStringLiteral("authority")), {}, &questions);
 
-    ASSERT_TRUE(get()) << get().error().message.toStdString();
+    const Status got = get();
+    ASSERT_TRUE(got) << got.error().message.toStdString();
     EXPECT_EQ(readFile(local.filePath(QStringLiteral("copy.txt"))), "over TLS\r\n");
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("put ") + local.filePath(QStringLiteral("copy.txt")) +
                                            QStringLiteral(" back.txt")));
@@ -116,7 +118,8 @@ TEST_P(TlsChannelBothWays, AnUnknownCertificateIsAskedAboutBeforeLoginAndAChange
     questions.onAsk = [&](const CertificateQuestion&) { sentBeforeTheAnswer = server.commandLog(); };
     questions.answers = {TrustAnswer::Once};
 
-    ASSERT_TRUE(get()) << get().error().message.toStdString();
+    const Status got = get();
+    ASSERT_TRUE(got) << got.error().message.toStdString();
     ASSERT_EQ(questions.asked.size(), 1);
     const CertificateQuestion& first = questions.asked[0];
     EXPECT_EQ(first.hostPort, site());

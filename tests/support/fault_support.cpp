@@ -146,19 +146,6 @@ SiteFiles SavedUpTo(const SiteFiles& before, int number, const QString& upTo)
     return after;
 }
 
-::testing::AssertionResult StartClientAtPlaceholder(ClientHarness& h)
-{
-    if (!h.startClient())
-        return ::testing::AssertionFailure()
-               << "the client ended during start-up: " << Shown(h.boxes().shown);
-    h.window().show();
-    if (!QTest::qWaitForWindowActive(&h.window()))
-        return ::testing::AssertionFailure() << "the window was never activated";
-    if (!WaitUntil([&] { return Main(h.window()).listQZ->currentIndex() == 0; }))
-        return ::testing::AssertionFailure() << "the restore tick never selected the placeholder";
-    return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult NoSecretShown(const QList<MessageBoxes::Message>& shown,
                                          const QStringList& secrets)
 {
@@ -188,14 +175,6 @@ SiteFiles SavedUpTo(const SiteFiles& before, int number, const QString& upTo)
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-std::string Shown(const QList<MessageBoxes::Message>& shown)
-{
-    QStringList texts;
-    for (const MessageBoxes::Message& message : shown)
-        texts << QStringLiteral("[%1] %2").arg(message.title, message.text);
-    return texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 SmallDisk::SmallDisk(const QString& folder, int kib)

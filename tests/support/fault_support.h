@@ -62,18 +62,11 @@ inline const QString CoreIni = QStringLiteral("core.ini");
 // for none.
 SiteFiles SavedUpTo(const SiteFiles& before, int number, const QString& upTo);
 
-// After h.startServer() (and whatever the test sets up then): starts the client, shows the
-// window and waits for the restore tick to put the list on its placeholder.
-::testing::AssertionResult StartClientAtPlaceholder(ClientHarness& h);
-
 // No message shown holds any of `secrets`.
 ::testing::AssertionResult NoSecretShown(const QList<MessageBoxes::Message>& shown,
                                          const QStringList& secrets);
 // No file under `folder` holds any of `secrets`.
 ::testing::AssertionResult NoSecretLeftIn(const QString& folder, const QStringList& secrets);
-
-// The texts of the messages shown, for failure output.
-std::string Shown(const QList<MessageBoxes::Message>& shown);
 
 // A small tmpfs mounted over a folder for the length of a test, to stand in for a full or
 // read-only disk. Mounting needs root; where it is refused, mounted() is false and why()

@@ -80,19 +80,33 @@ QColor TextColour(const QLabel* label)
     return label->palette().color(QPalette::WindowText);
 }
 
-::testing::AssertionResult StartAtPlaceholder(ClientHarness& h)
+::testing::AssertionResult StartClientAtPlaceholder(ClientHarness& h)
 {
-    if (!h.startServer())
-        return ::testing::AssertionFailure()
-               << "the FTP server did not start: " << h.server().errorText().toStdString();
     if (!h.startClient())
-        return ::testing::AssertionFailure() << "the client ended during start-up";
+        return ::testing::AssertionFailure()
+               << "the client ended during start-up: " << Shown(h.boxes().shown);
     h.window().show();
     if (!QTest::qWaitForWindowActive(&h.window()))
         return ::testing::AssertionFailure() << "the window was never activated";
     if (!WaitUntil([&] { return Main(h.window()).listQZ->currentIndex() == 0; }))
         return ::testing::AssertionFailure() << "the restore tick never selected the placeholder";
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult StartAtPlaceholder(ClientHarness& h)
+{
+    if (!h.startServer())
+        return ::testing::AssertionFailure()
+               << "the FTP server did not start: " << h.server().errorText().toStdString();
+    return StartClientAtPlaceholder(h);
+}
+
+std::string Shown(const QList<MessageBoxes::Message>& shown)
+{
+    QStringList texts;
+    for (const MessageBoxes::Message& message : shown)
+        texts << QStringLiteral("[%1] %2").arg(message.title, message.text);
+    return texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 void PressOnList(Form1& window, Qt::Key key)

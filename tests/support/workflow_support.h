@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,14 @@ inline const QColor Blue(0, 0, 255);
 inline const QColor DarkGreen(0, 128, 0);
 inline const QColor Red(255, 0, 0);
 
-// Starts the FTP server and the client, shows the window and waits for the restore tick to
-// put the list on its placeholder.
+// After h.startServer() (and whatever the test sets up then): starts the client, shows the
+// window and waits for the restore tick to put the list on its placeholder.
+::testing::AssertionResult StartClientAtPlaceholder(ClientHarness& h);
+// Starts the FTP server, then the client as StartClientAtPlaceholder does.
 ::testing::AssertionResult StartAtPlaceholder(ClientHarness& h);
+
+// The texts of the messages shown, for failure output.
+std::string Shown(const QList<MessageBoxes::Message>& shown);
 
 // Presses a key on the server list, as the customer moving through it does.
 void PressOnList(Form1& window, Qt::Key key);

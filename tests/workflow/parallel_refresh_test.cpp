@@ -60,14 +60,7 @@ QString directoryLine(int n, const QString& controlUrl, const QString& gameHostU
                        directoryLine(12, h.server().url(QStringLiteral("ctl12"), QStringLiteral("c-pass")),
                                      apart.url(QStringLiteral("game12"), QStringLiteral("g-pass")))
                            .toLatin1());
-    if (!h.startClient())
-        return ::testing::AssertionFailure() << "the client ended during start-up";
-    h.window().show();
-    if (!QTest::qWaitForWindowActive(&h.window()))
-        return ::testing::AssertionFailure() << "the window was never activated";
-    if (!WaitUntil([&] { return Main(h.window()).listQZ->currentIndex() == 0; }))
-        return ::testing::AssertionFailure() << "the restore tick never selected the placeholder";
-    return ::testing::AssertionSuccess();
+    return StartClientAtPlaceholder(h);
 }
 
 // Every file below `folder` with its bytes.
