@@ -109,7 +109,8 @@ std::vector<FtpListingEntry> ParseMlsdListing(const QByteArray& reply)
     return entries;
 }
 
-std::optional<std::vector<FtpListingEntry>> ParseStatListing(const QList<QByteArray>& replyLines)
+std::optional<std::vector<FtpListingEntry>> ParseStatListing(const QList<QByteArray>& replyLines,
+                                                             const QByteArray& folder)
 {
     QList<QByteArray> lines;
     for (QByteArray line : replyLines) {
@@ -144,8 +145,23 @@ std::optional<std::vector<FtpListingEntry>> ParseStatListing(const QList<QByteAr
         anyFile = anyFile || !entry->folder;
         entries.push_back(*entry);
     }
-    if (!anyFile)
+    if (entries.empty())
         return std::nullopt;
+    if (!anyFile) {
+        QByteArray path = folder;
+        while (path.size() > 1 && path.endsWith('/'))
+            path.chop(1);
+        const QByteArray own = path.mid(path.lastIndexOf('/') + 1);
+        const bool describesItself =
+            std::any_of(entries.begin(), entries.end(), [&](const FtpListingEntry& e) {
+                QByteArray name = e.name;
+                while (name.size() > 1 && name.endsWith('/'))
+                    name.chop(1);
+                return name == path || name == own || name.isEmpty();
+            });
+        if (describesItself || path.isEmpty())
+            return std::nullopt;
+    }
     return entries;
 }
 

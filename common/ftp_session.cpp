@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <sys/select.h>
 
@@ -180,9 +181,11 @@ FtpOutcome FtpSession::run(const FtpJob& job)
     m_dataMoved = false;
     FtpOutcome outcome{Status{}, {}, job.folder, std::nullopt, {}, false};
     m_refused.reset();
+    // Entries read by the operation before serve this one only: anything else may change them.
+    std::optional<SeenFolder> seen = std::exchange(m_seen, std::nullopt);
     switch (job.operation.kind) {
     case FtpOperation::Kind::ChangeFolder:
-        outcome.status = changeFolder(job, outcome.folder);
+        outcome.status = changeFolder(job, outcome.folder, m_seen);
         break;
     case FtpOperation::Kind::Get:
         outcome.status = get(job);
@@ -194,10 +197,10 @@ FtpOutcome FtpSession::run(const FtpJob& job)
         outcome.status = rename(job);
         break;
     case FtpOperation::Kind::List:
-        outcome.status = list(job, outcome.data);
+        outcome.status = list(job, outcome.data, std::move(seen));
         break;
     case FtpOperation::Kind::Tidy:
-        outcome.status = tidy(job, outcome.notice);
+        outcome.status = tidy(job, outcome.notice, std::move(seen));
         break;
     case FtpOperation::Kind::Close: {
         // Ending the multi handle ends its connection with QUIT, which libcurl sends through a
@@ -215,15 +218,23 @@ FtpOutcome FtpSession::run(const FtpJob& job)
     return outcome;
 }
 
-Status FtpSession::changeFolder(const FtpJob& job, QString& folder)
+Status FtpSession::changeFolder(const FtpJob& job, QString& folder, std::optional<SeenFolder>& seen)
 {
     const QString target = ResolveFtpFolder(job.folder, job.operation.remote);
-    // One CWD proves the folder exists; the current folder changes only when it does.
+    const QString action = QStringLiteral("Opening %1 on %2").arg(folderName(target), siteName(job.site));
+    // A STAT that lists the folder proves it exists as surely as a CWD, and its entries serve
+    // the tidy or the listing that follows; the files in it are then named by absolute path.
+    // The current folder changes only when the folder exists.
+    const StatReading stated = statFolder(job, target, action);
+    if (stated.entries) {
+        folder = target;
+        seen = SeenFolder{siteKey(job), target, *stated.entries};
+        return {};
+    }
     Request request;
     request.urlPath = FtpUrlPath(target, true);
     request.noBody = true;
     Failure failure;
-    const QString action = QStringLiteral("Opening %1 on %2").arg(folderName(target), siteName(job.site));
     if (Status done = perform(job, request, action, failure); !done) {
         if (failure.code == CURLE_REMOTE_ACCESS_DENIED) {
             const QString answer = failure.reply >= 400
@@ -236,6 +247,9 @@ Status FtpSession::changeFolder(const FtpJob& job, QString& folder)
         }
         return done;
     }
+    // The folder is there, so the STAT that did not list it will not list any folder here.
+    if (stated.unusable)
+        m_withoutStat.insert(siteKey(job));
     folder = target;
     return {};
 }
@@ -250,6 +264,7 @@ Status FtpSession::get(const FtpJob& job)
     std::unique_ptr<QSaveFile> file;
     Request request;
     request.urlPath = FtpUrlPath(path, false);
+    request.noCwd = path.startsWith(QLatin1Char('/'));
     request.receiveLimit = job.downloadLimit;
     request.overLimitCause =
         QStringLiteral("the file there is larger than %1, more than a file of its kind holds")
@@ -312,8 +327,11 @@ Status FtpSession::put(const FtpJob& job, FtpOutcome& outcome)
     upload.urlPath = FtpUrlPath(folder + temporary, false);
     upload.upload = true;
     upload.uploadSize = source.size();
+    // In a folder named from the root the upload and its renames name whole paths, with no CWD.
+    upload.noCwd = folder.startsWith(QLatin1Char('/'));
+    const QString named = upload.noCwd ? folder : QString();
     if (!stepAside)
-        upload.postQuote = {"RNFR " + remoteBytes(temporary), "RNTO " + remoteBytes(name)};
+        upload.postQuote = {"RNFR " + remoteBytes(named + temporary), "RNTO " + remoteBytes(named + name)};
     upload.prepare = [&]() -> Status {
         if (!source.seek(0)) {
             return Error{action + QStringLiteral(" failed: the local file %1 could not be read (%2).")
@@ -529,11 +547,13 @@ Status FtpSession::rename(const FtpJob& job)
     return {};
 }
 
-Status FtpSession::list(const FtpJob& job, QByteArray& listing)
+Status FtpSession::list(const FtpJob& job, QByteArray& listing, std::optional<SeenFolder> seen)
 {
     const QString action = QStringLiteral("Listing %1 on %2").arg(folderName(job.folder), siteName(job.site));
     std::vector<FtpListingEntry> entries;
-    if (Status listed = listFolder(job, job.folder, entries, action); !listed)
+    if (std::optional<SeenFolder> read = seenFor(job, std::move(seen)))
+        entries = std::move(read->entries);
+    else if (Status listed = listFolder(job, job.folder, entries, action); !listed)
         return listed;
     listing = FormatFtpListing(entries);
     return {};
@@ -600,7 +620,7 @@ Status FtpSession::listParsedByLibcurl(const FtpJob& job, const QString& folder,
     return {};
 }
 
-Status FtpSession::tidy(const FtpJob& job, QString& notice)
+Status FtpSession::tidy(const FtpJob& job, QString& notice, std::optional<SeenFolder> seen)
 {
     // What an upload interrupted by a dropped link or a closed client leaves: the new text under
     // the upload name, and on servers that will not rename onto a name, perhaps the old file
@@ -609,7 +629,9 @@ Status FtpSession::tidy(const FtpJob& job, QString& notice)
     const QString where = QStringLiteral("%1 on %2").arg(folderName(job.folder), siteName(job.site));
     const QString action = QStringLiteral("Looking for files an interrupted upload left in %1").arg(where);
     std::vector<FtpListingEntry> entries;
-    if (Status listed = readFolder(job, entries, action); !listed)
+    if (std::optional<SeenFolder> read = seenFor(job, std::move(seen)))
+        entries = std::move(read->entries);
+    else if (Status listed = readFolder(job, entries, action); !listed)
         return listed;
     std::set<QByteArray> files;
     for (const FtpListingEntry& entry : entries) {
@@ -669,17 +691,21 @@ Status FtpSession::tidy(const FtpJob& job, QString& notice)
 
 Status FtpSession::readFolder(const FtpJob& job, std::vector<FtpListingEntry>& entries, const QString& action)
 {
-    if (std::optional<std::vector<FtpListingEntry>> stated = statFolder(job, action)) {
-        entries = std::move(*stated);
+    StatReading stated = statFolder(job, job.folder, action);
+    if (stated.entries) {
+        entries = std::move(*stated.entries);
         return {};
     }
+    // A refusal or a reply in another form will not change: the listing from now on. Anything
+    // else (a time-out, a dropped link) is left to the listing to report.
+    if (stated.unusable)
+        m_withoutStat.insert(siteKey(job));
     return listFolder(job, job.folder, entries, action);
 }
 
-std::optional<std::vector<FtpListingEntry>> FtpSession::statFolder(const FtpJob& job, const QString& action)
+FtpSession::StatReading FtpSession::statFolder(const FtpJob& job, const QString& folder,
+                                               const QString& action)
 {
-    const QString key = siteKey(job);
-    const QString& folder = job.folder;
     // Only an absolute path names the folder whatever the server takes as current; a blank or a
     // wildcard could be read as an option or a pattern, and a character beyond Latin-1 would be
     // sent as "?".
@@ -688,12 +714,13 @@ std::optional<std::vector<FtpListingEntry>> FtpSession::statFolder(const FtpJob&
             return c.isSpace() || c.unicode() > 0xff || c == QLatin1Char('*') || c == QLatin1Char('?') ||
                    c == QLatin1Char('[');
         });
-    if (!plain || m_withoutStat.count(key) != 0)
-        return std::nullopt;
+    if (!plain || m_withoutStat.count(siteKey(job)) != 0)
+        return {};
     QList<QByteArray> replies;
     Request request;
     request.urlPath = FtpUrlPath(folder, true);
     request.noBody = true;
+    request.noCwd = true;
     request.postQuote = {"STAT " + remoteBytes(folder)};
     request.receiveLimit = ListingLimit;
     request.prepare = [&]() -> Status {
@@ -704,14 +731,19 @@ std::optional<std::vector<FtpListingEntry>> FtpSession::statFolder(const FtpJob&
     Failure failure;
     const Status stated = perform(job, request, action, failure);
     m_replies = nullptr;
-    std::optional<std::vector<FtpListingEntry>> entries;
+    StatReading reading;
     if (stated)
-        entries = ParseStatListing(replies);
-    // A refusal or a reply in another form will not change: the listing from now on. Anything
-    // else (a time-out, a dropped link) is left to the listing to report.
-    if (!entries && (stated || failure.code == CURLE_QUOTE_ERROR))
-        m_withoutStat.insert(key);
-    return entries;
+        reading.entries = ParseStatListing(replies, remoteBytes(folder));
+    reading.unusable = !reading.entries && (stated || failure.code == CURLE_QUOTE_ERROR);
+    return reading;
+}
+
+std::optional<FtpSession::SeenFolder> FtpSession::seenFor(const FtpJob& job,
+                                                          std::optional<SeenFolder> seen) const
+{
+    if (seen && seen->site == siteKey(job) && seen->folder == job.folder)
+        return seen;
+    return std::nullopt;
 }
 
 Status FtpSession::perform(const FtpJob& job, const Request& request, const QString& action, Failure& failure)
@@ -869,10 +901,11 @@ CURLcode FtpSession::configure(const FtpJob& job, const Request& request, bool f
     o.set(CURLOPT_LOW_SPEED_TIME, timeout);
     if (m_deadline != std::chrono::steady_clock::time_point::max())
         o.set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<qint64>(1, millisecondsLeft())));
-    // Few round trips: one CWD to a file's folder, and none when the connection is already
-    // there; no SIZE before RETR (the end of the transfer is checked by the 226 reply and a
-    // size the 150 reply announces).
-    o.set(CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    // Few round trips: no CWD for a path named from the root, else one CWD to a file's folder
+    // and none when the connection is already there; no SIZE before RETR (the end of the transfer is checked
+    // by the 226 reply and a size the 150 reply announces).
+    o.set(CURLOPT_FTP_FILEMETHOD,
+          static_cast<long>(request.noCwd ? CURLFTPMETHOD_NOCWD : CURLFTPMETHOD_SINGLECWD));
     o.set(CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     o.set(CURLOPT_FTP_USE_EPSV, 1L);
     o.set(CURLOPT_USE_SSL, tls);

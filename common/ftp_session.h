@@ -87,6 +87,21 @@ private:
         std::function<Status()> prepare;
         qint64 receiveLimit = 0; // bytes the request may receive; 0 sets no limit
         QString overLimitCause;  // why more is an error, in the customer's words
+        // The commands name absolute paths: libcurl sends no CWD, and its own idea of the
+        // server's current folder stays right for the requests that do.
+        bool noCwd = false;
+    };
+    // A folder's entries as a STAT that proved the folder exists read them; good for the one
+    // operation that follows in that folder, which then need not read them again.
+    struct SeenFolder {
+        QString site;
+        QString folder;
+        std::vector<FtpListingEntry> entries;
+    };
+    // What "STAT <folder>" gave: the entries, or why not.
+    struct StatReading {
+        std::optional<std::vector<FtpListingEntry>> entries;
+        bool unusable = false; // refused, or answered in a form not read here
     };
     struct Failure {
         CURLcode code = CURLE_OK;
@@ -96,7 +111,7 @@ private:
     // Where a put that could not rename its upload into place left the site.
     enum class Placing { Placed, RenamesRefused, OldInPlace, OldAside, Uncertain };
 
-    Status changeFolder(const FtpJob& job, QString& folder);
+    Status changeFolder(const FtpJob& job, QString& folder, std::optional<SeenFolder>& seen);
     Status get(const FtpJob& job);
     Status put(const FtpJob& job, FtpOutcome& outcome);
     Placing putInPlaceSteppingAside(const QuoteRunner& runQuote, const QString& name,
@@ -106,7 +121,7 @@ private:
     Result<qint64> remoteSize(const FtpJob& job, const QString& folder, const QString& name,
                               const QString& action);
     Status rename(const FtpJob& job);
-    Status list(const FtpJob& job, QByteArray& listing);
+    Status list(const FtpJob& job, QByteArray& listing, std::optional<SeenFolder> seen);
     Status listFolder(const FtpJob& job, const QString& folder, std::vector<FtpListingEntry>& entries,
                       const QString& action);
     // The LIST fallback for servers without MLSD, read by libcurl's own listing parser. Kept out of
@@ -114,11 +129,12 @@ private:
     [[gnu::noinline]] Status listParsedByLibcurl(const FtpJob& job, const QString& folder,
                                                  std::vector<FtpListingEntry>& entries, const QString& action,
                                                  const QString& tooLong);
-    Status tidy(const FtpJob& job, QString& notice);
+    Status tidy(const FtpJob& job, QString& notice, std::optional<SeenFolder> seen);
     // The current folder's entries for a tidy: through "STAT <folder>" on the control connection
     // (one round trip) where the server answers it in a form that can be read, else its listing.
     Status readFolder(const FtpJob& job, std::vector<FtpListingEntry>& entries, const QString& action);
-    std::optional<std::vector<FtpListingEntry>> statFolder(const FtpJob& job, const QString& action);
+    StatReading statFolder(const FtpJob& job, const QString& folder, const QString& action);
+    std::optional<SeenFolder> seenFor(const FtpJob& job, std::optional<SeenFolder> seen) const;
 
     // Runs the request; a connection the server had dropped while idle is replaced once.
     Status perform(const FtpJob& job, const Request& request, const QString& action, Failure& failure);
@@ -159,7 +175,8 @@ private:
     qint64 m_announced = -1;
     // What sites have shown they cannot do; keyed by siteKey().
     std::set<QString> m_withoutMlsd;
-    std::set<QString> m_withoutStat; // refused STAT or answered it in a form not read here
+    std::set<QString> m_withoutStat;  // refused STAT or answered it in a form not read here
+    std::optional<SeenFolder> m_seen; // of the operation before
     std::set<QString> m_noRenameOverwrite;
     TlsPeerCheck m_tls;
     std::optional<RefusedCertificate> m_refused; // of the running operation

@@ -75,7 +75,7 @@ RestoreConditions Form1::restoreConditions() const
     conditions.state = caption == QLatin1String("Open Server")    ? State::Closed
                        : caption == QLatin1String("Close Server") ? State::Open
                                                                   : State::Unknown;
-    conditions.settingsUnlocked = m_loaded.complete && m_panel->controls().BoxInvite->isEnabled();
+    conditions.settingsUnlocked = m_loaded.complete && m_panel->settingsUnlocked();
     return conditions;
 }
 

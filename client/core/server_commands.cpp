@@ -51,9 +51,7 @@ void Form1::onCommand1Clicked()
                                     QStringLiteral("QZ") + n + QStringLiteral(" ERROR"),
                                     MessageBoxes::Icon::Error, MessageBoxes::Buttons::Ok});
         } else {
-            const QComboBox* series = m_panel->controls().ListSerie;
-            const Status requested =
-                RequestOpen(m_inet1, n, series->currentIndex() >= 0 ? series->currentText() : QString());
+            const Status requested = RequestOpen(m_inet1, n, m_panel->chosenSeriesText());
             m_recorder->requestSent(requested);
             if (m_ended)
                 return;

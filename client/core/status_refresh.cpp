@@ -56,7 +56,7 @@ void Form1::RefreshServerState()
     m_listQZ->setEnabled(false);
     m_state.QuitAllowed = false;
     m_command2->setFocus();
-    m_panel->controls().ListSerie->setCurrentIndex(-1);
+    m_panel->clearSeriesChoice();
     m_command1->setEnabled(false);
     m_command1->setText(QStringLiteral("Wait"));
     showState(QStringLiteral("Wait...."), Yellow);
@@ -119,7 +119,7 @@ void Form1::RefreshServerState()
         showState(StateText(ServerState::Closed), Blue);
         m_command1->setText(QStringLiteral("Open Server"));
         m_command2->show();
-        m_panel->controls().ListSerie->setFocus();
+        m_panel->focusSeriesList();
     } else {
         CheckServerOpen(reading.value().state);
     }

@@ -371,4 +371,24 @@ void SettingsPanel::onCopyRequested()
     CopyAddress(*this, m_clipboard, m_boxes);
 }
 
+QString SettingsPanel::chosenSeriesText() const
+{
+    return m_controls.ListSerie->currentIndex() >= 0 ? m_controls.ListSerie->currentText() : QString();
+}
+
+void SettingsPanel::clearSeriesChoice()
+{
+    m_controls.ListSerie->setCurrentIndex(-1);
+}
+
+void SettingsPanel::focusSeriesList()
+{
+    m_controls.ListSerie->setFocus();
+}
+
+bool SettingsPanel::settingsUnlocked() const
+{
+    return m_controls.BoxInvite->isEnabled();
+}
+
 } // namespace tollvex

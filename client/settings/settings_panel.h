@@ -168,6 +168,14 @@ public:
     QString openServerFlag() const;
     QString maxPlayersPublic() const;
 
+    // The series chosen in ListSerie as its line reads, empty while none is.
+    QString chosenSeriesText() const;
+    // A refresh begins with no series chosen; a closed server's refresh ends in the series list.
+    void clearSeriesChoice();
+    void focusSeriesList();
+    // The panel's settings may be changed: the list editors follow the lock of the whole panel.
+    bool settingsUnlocked() const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -185,11 +185,12 @@ TEST_F(FtpChannelTest, ReusedConnectionGetCostsTwoCommands)
     const QStringList first = server.commandLog();
     EXPECT_EQ(first,
               (QStringList{QStringLiteral("USER alice"), QStringLiteral("PASS ******"), QStringLiteral("PWD"),
-                           QStringLiteral("CWD /privateftp/qzdata"), QStringLiteral("EPSV"),
-                           QStringLiteral("TYPE I"), QStringLiteral("RETR qzdata.txt")}));
+                           QStringLiteral("STAT /privateftp/qzdata"), QStringLiteral("EPSV"),
+                           QStringLiteral("TYPE I"), QStringLiteral("RETR /privateftp/qzdata/qzdata.txt")}));
     server.clearCommandLog();
     ASSERT_TRUE(run(QStringLiteral("get updater.exe ") + localFile(QStringLiteral("updater.exe"))));
-    EXPECT_EQ(server.commandLog(), (QStringList{QStringLiteral("EPSV"), QStringLiteral("RETR updater.exe")}));
+    EXPECT_EQ(server.commandLog(),
+              (QStringList{QStringLiteral("EPSV"), QStringLiteral("RETR /privateftp/qzdata/updater.exe")}));
     EXPECT_EQ(channel.counters().commandsSent, 9u);
     EXPECT_EQ(channel.counters().connectionsOpened, 1u);
 
@@ -199,28 +200,36 @@ TEST_F(FtpChannelTest, ReusedConnectionGetCostsTwoCommands)
     EXPECT_EQ(channel.counters().commandsSent, 10u);
 }
 
-// The listing's shape, whether the server offers MLSD or only LIST.
-class FtpListingTest : public FtpChannelTest, public ::testing::WithParamInterface<bool> {};
+// The listing's shape, whether the server offers STAT of a folder, MLSD or only LIST.
+enum class ListingKind { Stat, Mlsd, ListOnly };
+
+class FtpListingTest : public FtpChannelTest, public ::testing::WithParamInterface<ListingKind> {};
 
 TEST_P(FtpListingTest, DirDeliversFoldersWithSlashAndFilesBare)
 {
-    const bool withMlsd = GetParam();
+    const ListingKind kind = GetParam();
     for (const char* folder :
          {"series/cup", "series/GNS", "series/rdgtp", "series/aero.88", "series/my series"})
         ASSERT_TRUE(QDir().mkpath(homeFile(QString::fromLatin1(folder))));
     WriteFile(homeFile(QStringLiteral("series/readme.txt")), "x");
     WriteFile(homeFile(QStringLiteral("series/cup/inner.txt")), "x");
-    if (!withMlsd)
+    if (kind != ListingKind::Stat)
+        server.disableCommand(QStringLiteral("STAT"));
+    if (kind == ListingKind::ListOnly)
         server.disableCommand(QStringLiteral("MLSD"));
     start();
 
     ASSERT_TRUE(run(QStringLiteral("cd /series/")));
+    server.clearCommandLog();
     QString delivered;
     QObject::connect(&channel, &FtpChannel::StateChanged, &channel, [&](int state) {
         if (state == FtpChannel::Completed)
             delivered = channel.GetChunk(1024);
     });
     ASSERT_TRUE(run(QStringLiteral("dir")));
+    // Right after a cd that read the folder through STAT, the listing is what the STAT showed.
+    EXPECT_EQ(server.commandLog().isEmpty(), kind == ListingKind::Stat)
+        << server.commandLog().join(u' ').toStdString();
 
     ASSERT_TRUE(delivered.endsWith(QStringLiteral("\r\n")));
     QStringList lines = delivered.split(QStringLiteral("\r\n"));
@@ -233,17 +242,26 @@ TEST_P(FtpListingTest, DirDeliversFoldersWithSlashAndFilesBare)
     // The chunk was the whole listing; further reads deliver nothing.
     EXPECT_TRUE(channel.GetChunk(1024).isEmpty());
 
-    // A second listing asks the same way, with no failed attempt first.
+    // A second listing asks the server, with no failed attempt first once MLSD was refused.
     server.clearCommandLog();
     ASSERT_TRUE(run(QStringLiteral("dir")));
     const QStringList log = server.commandLog();
-    EXPECT_EQ(log.last(), withMlsd ? QStringLiteral("MLSD") : QStringLiteral("LIST"));
-    EXPECT_EQ(log.filter(QStringLiteral("MLSD")).size(), withMlsd ? 1 : 0);
+    EXPECT_EQ(log.last(), kind == ListingKind::ListOnly ? QStringLiteral("LIST") : QStringLiteral("MLSD"));
+    EXPECT_EQ(log.filter(QStringLiteral("MLSD")).size(), kind == ListingKind::ListOnly ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ServerKinds, FtpListingTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("Mlsd") : std::string("ListOnly");
+INSTANTIATE_TEST_SUITE_P(ServerKinds, FtpListingTest,
+                         ::testing::Values(ListingKind::Stat, ListingKind::Mlsd, ListingKind::ListOnly),
+                         [](const ::testing::TestParamInfo<ListingKind>& info) {
+                             switch (info.param) {
+                             case ListingKind::Stat:
+                                 return std::string("Stat");
+                             case ListingKind::Mlsd:
+                                 return std::string("Mlsd");
+                             case ListingKind::ListOnly:
+                                 return std::string("ListOnly");
+                             }
+                             return std::string();
                          });
 
 TEST_F(FtpChannelTest, GetChunkReadsOnInPieces)

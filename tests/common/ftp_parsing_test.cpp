@@ -240,10 +240,19 @@ TEST(FtpListing, StatRepliesInUnixFormBecomeEntries)
         " -rw-r--r--+  1 owner    group           0 Jan 01  2024 RAZ day.txt\r\n"
         "-rw-r--r--   1 owner    group          12 Dec 13 08:00 player.ini.tollvex-old\r\n"
         "213 End of status.\r\n";
-    const auto entries = ParseStatListing(replyLines(reply));
+    const auto entries = ParseStatListing(replyLines(reply), "/players");
     ASSERT_TRUE(entries);
     EXPECT_EQ(FormatFtpListing(*entries), "cup/\r\nplayer.ini\r\nRAZ day.txt\r\nplayer.ini.tollvex-old\r\n");
     EXPECT_EQ((*entries)[1].size, 38);
+
+    // A folder of folders, as the series folder is, in the server's order.
+    const auto series = ParseStatListing(replyLines("213-Status of /series/:\r\n"
+                                                    "drwxr-xr-x 2 owner group 4096 Dec 13 08:00 wcup\r\n"
+                                                    "drwxr-xr-x 2 owner group 4096 Dec 13 08:00 razd\r\n"
+                                                    "213 End of status.\r\n"),
+                                         "/series/");
+    ASSERT_TRUE(series);
+    EXPECT_EQ(FormatFtpListing(*series), "wcup/\r\nrazd/\r\n");
 }
 
 TEST(FtpListing, StatRepliesInAnyOtherFormGiveNothing)
@@ -254,8 +263,10 @@ TEST(FtpListing, StatRepliesInAnyOtherFormGiveNothing)
         "211-FTP server status:\r\n Logged in as: alice\r\n211 End of status.\r\n",
         "550 No such file or directory.\r\n",
         "211-Status of /players:\r\n" + file + "213 End of status.\r\n",
-        // The folder itself described, not its files.
+        // The folder itself described, not its files, by its name or its path; or nothing.
         "213-Status:\r\ndrwxr-xr-x 2 owner group 4096 Dec 13 08:00 players\r\n213 End\r\n",
+        "213-Status:\r\ndrwxr-xr-x 2 owner group 4096 Dec 13 08:00 /players/\r\n213 End\r\n",
+        "213-Status:\r\ndrwxr-xr-x 2 owner group 4096 Dec 13 08:00 .\r\n213 End\r\n",
         "213-Status:\r\n" + file + "lrwxrwxrwx 1 owner group 10 Dec 13 08:00 core.ini -> x\r\n213 End\r\n",
         "213-Status:\r\n12-13-26  08:00AM                38 player.ini\r\n213 End\r\n",
         "213-Status:\r\n-rw-r--r-- 1 owner 38 Dec 13 08:00 player.ini\r\n213 End\r\n",
@@ -264,7 +275,7 @@ TEST(FtpListing, StatRepliesInAnyOtherFormGiveNothing)
         "213-Status:\r\n" + file,
     };
     for (const QByteArray& reply : replies)
-        EXPECT_FALSE(ParseStatListing(replyLines(reply))) << reply.toStdString();
+        EXPECT_FALSE(ParseStatListing(replyLines(reply), "/players")) << reply.toStdString();
 }
 
 } // namespace

@@ -299,15 +299,15 @@ TEST_P(Tidy, PutsBackWhatStoodAsideAndRemovesTheRestButNeverACurrentFile)
                 QStringLiteral("211-FTP server status:\r\n Logged in as: alice\r\n211 End of status."));
     });
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd /players")).ok());
-    server->clearCommandLog();
     ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("tidy")).ok());
     EXPECT_EQ(filesIn(homeFile(QStringLiteral("players"))), c.after);
     EXPECT_EQ(ReadFile(homeFile(QStringLiteral("players/player.ini"))), c.playerIni);
     EXPECT_EQ(channel.lastNotice().contains(QStringLiteral("put back")), c.told)
         << channel.lastNotice().toStdString();
-    // Read through STAT where it answered with the folder's files, listed where it did not.
+    // The cd reads the folder through STAT, and the tidy right after it uses what the STAT
+    // showed; where the server did not answer with the files, the tidy lists the folder.
     const QStringList log = server->commandLog();
-    EXPECT_EQ(log.first(), QStringLiteral("STAT /players"));
+    EXPECT_EQ(log.count(QStringLiteral("STAT /players")), 1) << log.join(u' ').toStdString();
     EXPECT_EQ(log.contains(QStringLiteral("MLSD")), stat != StatAnswer::Listing)
         << log.join(u' ').toStdString();
     // A server that did not answer with the files is not asked again.

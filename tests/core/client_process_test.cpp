@@ -108,9 +108,11 @@ protected:
         processes.push_back(std::move(process));
         QProcess* started = processes.back().get();
         EXPECT_TRUE(started->waitForStarted());
-        const qsizetype downloads = server.commandLog().count(QStringLiteral("RETR qzdata.txt"));
+        const qsizetype downloads =
+            server.commandLog().count(QStringLiteral("RETR /privateftp/qzdata/qzdata.txt"));
         EXPECT_TRUE(waitFor([&] {
-            return server.commandLog().count(QStringLiteral("RETR qzdata.txt")) > downloads;
+            return server.commandLog().count(QStringLiteral("RETR /privateftp/qzdata/qzdata.txt")) >
+                   downloads;
         })) << "the client stopped before it read the server directory";
         EXPECT_TRUE(waitFor([&] { return catches(started->processId(), SIGTERM); }))
             << "the client never got through its start-up";

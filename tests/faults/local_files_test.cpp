@@ -178,10 +178,10 @@ TEST_F(TwoClients, LoadAndSaveTwoServersAtTheSameMomentAndEachHostGetsExactlyIts
     // While the first client waits for the series folder, its core.ini copy waiting to be read,
     // the second loads the other server; while the first waits to send core.ini, its copy
     // written, the second saves the other server.
-    first.server().holdReplies({GameUser(N), QStringLiteral("CWD"), QStringLiteral("/series")}, 1,
+    first.server().holdReplies({GameUser(N), QStringLiteral("STAT"), QStringLiteral("/series")}, 1,
                                {ControlUser(Other), QStringLiteral("RETR"), QStringLiteral("no.flg")});
-    first.server().holdReplies({GameUser(N), QStringLiteral("CWD"), QStringLiteral("/")}, 2,
-                               {GameUser(Other), QStringLiteral("RNTO"), QStringLiteral("core.ini")});
+    first.server().holdReplies({GameUser(N), QStringLiteral("STAT"), QStringLiteral("/")}, 2,
+                               {GameUser(Other), QStringLiteral("RNTO"), QStringLiteral("/core.ini")});
     HostingEmulator emulator({first.controlSite(N), first.controlSite(Other)}, 0.05);
     ASSERT_TRUE(emulator.start()) << emulator.errorText().toStdString();
     ASSERT_TRUE(first.startServer()) << first.server().errorText().toStdString();
@@ -192,7 +192,7 @@ TEST_F(TwoClients, LoadAndSaveTwoServersAtTheSameMomentAndEachHostGetsExactlyIts
 
     QObject watch;
     bool overlapped = false;
-    WhenServerHas(&watch, first.server(), QStringLiteral("CWD /series"), 1, [&] {
+    WhenServerHas(&watch, first.server(), QStringLiteral("STAT /series"), 1, [&] {
         overlapped = true;
         EXPECT_TRUE(Unlock(second.window(), 2, QStringLiteral("Qz-7code")));
     });
@@ -204,13 +204,13 @@ TEST_F(TwoClients, LoadAndSaveTwoServersAtTheSameMomentAndEachHostGetsExactlyIts
     Edit(first.window(), QStringLiteral("TwelveNw"), QStringLiteral("4"));
     Edit(second.window(), QStringLiteral("SevenNew"), QStringLiteral("8"));
     overlapped = false;
-    WhenServerHas(&watch, first.server(), QStringLiteral("CWD /"),
-                  first.server().commandLog().count(QStringLiteral("CWD /")) + 1, [&] {
+    WhenServerHas(&watch, first.server(), QStringLiteral("STAT /"),
+                  first.server().commandLog().count(QStringLiteral("STAT /")) + 1, [&] {
                       overlapped = true;
                       QTest::mouseClick(Main(second.window()).Command1, Qt::LeftButton);
                   });
     QTest::mouseClick(Main(first.window()).Command1, Qt::LeftButton);
-    ASSERT_TRUE(overlapped);
+    ASSERT_TRUE(overlapped) << first.server().commandLog().join(u'|').toStdString();
 
     EXPECT_TRUE(first.boxes().shown.isEmpty()) << Shown(first.boxes().shown);
     EXPECT_TRUE(second.boxes().shown.isEmpty()) << Shown(second.boxes().shown);

@@ -74,6 +74,10 @@ TEST_P(OddReplies, EndAsAFailureThatChangesNothing)
     TestFtpServer odd;
     odd.addAccount(QStringLiteral("user"), Password, site.path());
     row.arrange(odd);
+    // A cd that reads the folder through STAT serves the listing after it: the listing's own
+    // replies come only from a server without STAT.
+    if (op == QLatin1String("dir"))
+        odd.disableCommand(QStringLiteral("STAT"));
     ASSERT_TRUE(odd.start()) << odd.errorText().toStdString();
     const SiteFiles before = SiteFiles::of(site.path());
 
@@ -81,10 +85,12 @@ TEST_P(OddReplies, EndAsAFailureThatChangesNothing)
     channel.setTlsMode(TlsMode::Off);
     channel.setRequestTimeout(row.keepsWaiting ? 2 : 20);
     channel.setUrl(odd.url(QStringLiteral("user"), Password));
-    if (op == QLatin1String("dir") || op == QLatin1String("tidy")) {
-        ASSERT_TRUE(RunFtpCommand(channel, QStringLiteral("cd /folder")).ok());
-    }
-    const Status outcome = RunFtpCommand(channel, operationText(op));
+    // The cd before a tidy reads the folder through STAT for it: an odd STAT reply meets the cd.
+    Status outcome;
+    if (op == QLatin1String("dir") || op == QLatin1String("tidy"))
+        outcome = RunFtpCommand(channel, QStringLiteral("cd /folder"));
+    if (outcome)
+        outcome = RunFtpCommand(channel, operationText(op));
 
     if (row.fails) {
         ASSERT_FALSE(outcome) << "the operation went through";
@@ -160,7 +166,8 @@ const ReplyFault OddReplyRows[] = {
          s.setReply(QStringLiteral("MLSD"), QStringLiteral("226 Transfer complete."));
          s.setReply(QStringLiteral("LIST"), QStringLiteral("226 Transfer complete."));
      }},
-    // A tidy reads the folder through STAT; a reply it cannot read sends it to the listing.
+    // A cd and the tidy after it read the folder through STAT; a reply that cannot be read sends
+    // them to CWD and the listing.
     {"stat_reply_never_ends", "tidy", Reply("STAT", QStringLiteral("213-Status of /folder:")), true, true},
     {"stat_answered_out_of_turn", "tidy", Reply("STAT", QStringLiteral("150 Opening data connection.")),
      false},

@@ -167,10 +167,12 @@ std::vector<ReadFault> ReadFaults()
         for (const SiteFault& fault : both)
             rows.push_back({role, fault});
     }
-    // The tidy before core.ini reads "/" through STAT; the first listing is the series folders'.
+    // The folders are read through STAT; where the server will not show the series folder that
+    // way, it is listed: the first listing of a load is the series folders'.
     rows.push_back({Role::GameHost,
                     {"killed_in_the_listing", Reach::Serving,
                      [](TestFtpServer& s) {
+                         s.refuse(QStringLiteral("STAT"), QStringLiteral("/series"));
                          s.crashOn(QStringLiteral("MLSD"));
                          s.crashOn(QStringLiteral("LIST"));
                      }},
@@ -184,7 +186,10 @@ std::vector<ReadFault> ReadFaults()
                                      }}});
     rows.push_back({Role::GameHost,
                     {"series_listing_without_end", Reach::Serving,
-                     [](TestFtpServer& s) { s.setEndlessListing(QStringLiteral("/series")); }},
+                     [](TestFtpServer& s) {
+                         s.refuse(QStringLiteral("STAT"), QStringLiteral("/series"));
+                         s.setEndlessListing(QStringLiteral("/series"));
+                     }},
                     QStringLiteral("the series folders")});
     return rows;
 }
@@ -364,8 +369,9 @@ const SaveFault SaveFaultRows[] = {
     // Refused only once the uploads have begun, so the load before the save goes through.
     {"top_folder_refused_before_core_ini",
      [](TestFtpServer& s) {
-         s.refuse(QStringLiteral("CWD"), QStringLiteral("/"), QStringLiteral("550 Permission denied."),
-                  QStringLiteral("STOR"));
+         for (const char* word : {"STAT", "CWD"})
+             s.refuse(QString::fromLatin1(word), QStringLiteral("/"),
+                      QStringLiteral("550 Permission denied."), QStringLiteral("STOR"));
      },
      AllPerms, MuzzleTxt(N), CoreIni, NoFile, false, QStringLiteral("the folder / on")},
     {"slow_data_connections", [](TestFtpServer& s) { s.setThrottleBytesPerSecond(4000); }, AllPerms, CoreIni,

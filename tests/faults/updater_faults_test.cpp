@@ -130,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TestFtpServer& s, const QString&) {
                         s.setReply(QStringLiteral("RETR"), QStringLiteral("226 Transfer complete."));
                     }},
-        UpdateFault{"cwd_code_out_of_range",
+        UpdateFault{"folder_replies_out_of_range",
                     [](TestFtpServer& s, const QString&) {
+                        s.setReply(QStringLiteral("STAT"), QStringLiteral("999 Hm."));
                         s.setReply(QStringLiteral("CWD"), QStringLiteral("999 Hm."));
                     }},
         UpdateFault{"manifest_of_ten_megabytes_of_junk",

@@ -173,6 +173,13 @@ def with_held_replies(base, rules):
             else:
                 super().push(data)
 
+        def push_with_producer(self, producer):
+            # A STAT listing between its two reply lines: held in order with them.
+            if self._held_replies is not None:
+                self._held_replies.append(producer)
+            else:
+                super().push_with_producer(producer)
+
         def close_when_done(self):
             if self._held_replies is not None:
                 self._held_replies.append(None)
@@ -186,6 +193,8 @@ def with_held_replies(base, rules):
                     return
                 if item is None:
                     self.close_when_done()
+                elif hasattr(item, "more"):
+                    self.push_with_producer(item)
                 else:
                     self.push(item)
 

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 // channel was in before, the files and the series would be another folder's.
 struct RefusedFolder {
     const char* name;
-    const char* cwd;   // the argument of the refused CWD
+    const char* cwd;   // the argument of the refused STAT and CWD
     const char* shown; // the folder as the message names it
 };
 
@@ -124,8 +124,10 @@ TEST_P(FolderRefusedAtLoad, StopsTheLoadNamingTheServerTheFolderAndTheCause)
     const RefusedFolder& c = GetParam();
     ClientHarness h;
     h.addServer({});
-    h.server().refuse(QStringLiteral("CWD"), QString::fromLatin1(c.cwd),
-                      QStringLiteral("550 Permission denied."));
+    // Neither listed nor opened.
+    for (const char* word : {"STAT", "CWD"})
+        h.server().refuse(QString::fromLatin1(word), QString::fromLatin1(c.cwd),
+                          QStringLiteral("550 Permission denied."));
     const QStringList hostFiles = FilesIn(h.gameHost(12));
     ASSERT_TRUE(StartAtPlaceholder(h));
     const MainControls m = Main(h.window());
