@@ -35,6 +35,9 @@ void RoundTripFloor::assumeSession(const QString& channel, const QString& folder
 
 void RoundTripFloor::append(FloorStep step)
 {
+    // What a cd read serves only the step right after it.
+    if (!step.operation.startsWith(QLatin1String("cd ")))
+        session(step.channel).folderRead = false;
     if (step.phase == 0)
         step.phase = m_phase;
     m_steps.append(step);
@@ -53,16 +56,9 @@ void RoundTripFloor::login(const QString& channel, bool beforeTimed)
 void RoundTripFloor::cd(const QString& channel, const QString& folder)
 {
     Session& s = session(channel);
-    const QString target = normalFolder(folder);
-    FloorStep step{channel, QStringLiteral("cd ") + folder, {}, 0, 0};
-    if (s.folder == target) {
-        step.needed << QStringLiteral("nothing: already there 0");
-    } else {
-        step.needed << QStringLiteral("CWD 1");
-        step.roundTrips = 1;
-        s.folder = target;
-    }
-    append(step);
+    s.folder = normalFolder(folder);
+    s.folderRead = true;
+    append({channel, QStringLiteral("cd ") + folder, {QStringLiteral("STAT <folder> 1")}, 1, 0});
 }
 
 int RoundTripFloor::transfer(Session& s, QStringList& needed, const QString& command)
@@ -92,13 +88,19 @@ void RoundTripFloor::get(const QString& channel, const QString& remote, bool pre
 void RoundTripFloor::dir(const QString& channel)
 {
     FloorStep step{channel, QStringLiteral("dir"), {}, 0, 0};
-    step.roundTrips = transfer(session(channel), step.needed, QStringLiteral("MLSD"));
+    if (session(channel).folderRead)
+        step.needed << QStringLiteral("the entries the cd read 0");
+    else
+        step.roundTrips = transfer(session(channel), step.needed, QStringLiteral("MLSD"));
     append(step);
 }
 
 void RoundTripFloor::tidy(const QString& channel)
 {
-    append({channel, QStringLiteral("tidy"), {QStringLiteral("STAT <folder> 1")}, 1, 0});
+    if (session(channel).folderRead)
+        append({channel, QStringLiteral("tidy"), {QStringLiteral("the entries the cd read 0")}, 0, 0});
+    else
+        append({channel, QStringLiteral("tidy"), {QStringLiteral("STAT <folder> 1")}, 1, 0});
 }
 
 void RoundTripFloor::put(const QString& channel, const QString& remote)

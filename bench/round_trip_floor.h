@@ -25,7 +25,9 @@ struct FloorStep {
 //
 // The emulated link holds every reply and every data-connection accept one round trip, so:
 //  - a new control connection waits for its greeting, then USER and PASS: 3;
-//  - "cd" is one CWD, and nothing when the session is in that folder already;
+//  - "cd" is one STAT of the folder, which proves it exists and lists it on the control
+//    connection: 1. The files in it are then named by absolute path, with no CWD, and the
+//    "tidy" or "dir" right after the cd use the entries it read: 0;
 //  - a transfer ("get", "dir", "put") is EPSV, then the transfer command, whose final
 //    reply comes one round trip after the data connection was accepted, which itself takes
 //    one round trip from the EPSV reply: 1 + 2 = 3. TYPE I, needed once per session so files
@@ -33,8 +35,8 @@ struct FloorStep {
 //    nothing; MLSD sends its listing in a fixed form whatever the TYPE, so it needs none;
 //  - a "get" of a file that is not there: EPSV, then RETR answered 550 at once: 2;
 //  - "rename" is RNFR and RNTO: 2;
-//  - "tidy" of a folder with nothing to mend reads the folder through STAT on the control
-//    connection: 1.
+//  - "tidy" of a folder with nothing to mend, other than right after its cd, reads the folder
+//    through STAT: 1.
 class RoundTripFloor {
 public:
     // A session that is already logged in, in `folder`, binary.
@@ -61,6 +63,7 @@ private:
     struct Session {
         QString folder;
         bool binary = false;
+        bool folderRead = false; // the step before was the cd that listed the folder
     };
     Session& session(const QString& channel);
     int transfer(Session& s, QStringList& needed, const QString& command);
