@@ -221,8 +221,10 @@ def event_loop_class():
             self._registered_since_poll.add(fd)
 
         def poll(self, timeout):
+            # None waits for the next event; 0, a delayed reply already due, must not wait at all
+            # (pyftpdlib's own "timeout or -1" waits for an event that may never come).
             try:
-                events = self._poller.poll(timeout or -1)  # -1 waits indefinitely
+                events = self._poller.poll(-1 if timeout is None else timeout)
             except InterruptedError:
                 return
             self._registered_since_poll = set()
