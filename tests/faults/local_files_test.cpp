@@ -112,12 +112,7 @@ void WhenServerHas(QObject* owner, TestFtpServer& server, const QString& line, q
 {
     bool asked = false;
     QObject watch;
-    WhenModalOpens(&watch, QStringLiteral("FormPW"), [&](QWidget* dialog) {
-        asked = true;
-        auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
-        QTest::keyClicks(text, code);
-        QTest::keyClick(text, Qt::Key_Return);
-    });
+    AnswerAccessCode(&watch, code, asked);
     window.setListPosition(position);
     if (!asked)
         return ::testing::AssertionFailure() << "no access-code dialog opened";

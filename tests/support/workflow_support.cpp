@@ -128,16 +128,21 @@ void PressOnList(Form1& window, Qt::Key key)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult UnlockFirstServer(ClientHarness& h, const QString& code)
+void AnswerAccessCode(QObject* watch, const QString& code, bool& asked)
 {
-    bool asked = false;
-    QObject watch;
-    WhenModalOpens(&watch, QStringLiteral("FormPW"), [&](QWidget* dialog) {
+    WhenModalOpens(watch, QStringLiteral("FormPW"), [code, &asked](QWidget* dialog) {
         asked = true;
         auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         QTest::keyClicks(text, code);
         QTest::keyClick(text, Qt::Key_Return);
     });
+}
+
+::testing::AssertionResult UnlockFirstServer(ClientHarness& h, const QString& code)
+{
+    bool asked = false;
+    QObject watch;
+    AnswerAccessCode(&watch, code, asked);
     PressOnList(h.window(), Qt::Key_Down);
     if (!asked)
         return ::testing::AssertionFailure() << "no access-code dialog opened";

@@ -80,6 +80,9 @@ void PressOnList(Form1& window, Qt::Key key);
 // Picks the server one below the placeholder by a key and answers its access-code dialog
 // with the right code and Enter. True when the dialog opened and the refresh has ended.
 ::testing::AssertionResult UnlockFirstServer(ClientHarness& h, const QString& code);
+// Types `code` into the access-code dialog and presses Enter whenever one opens while `watch`
+// lives, and notes in `asked` that one did.
+void AnswerAccessCode(QObject* watch, const QString& code, bool& asked);
 
 // Focuses a text field by a click and types `text` over its whole content, as the customer
 // does; an empty text empties it.
