@@ -145,23 +145,22 @@ std::optional<std::vector<FtpListingEntry>> ParseStatListing(const QList<QByteAr
         anyFile = anyFile || !entry->folder;
         entries.push_back(*entry);
     }
-    if (entries.empty())
+    if (entries.empty() || (!anyFile && folder.isEmpty()))
         return std::nullopt;
-    if (!anyFile) {
-        QByteArray path = folder;
-        while (path.size() > 1 && path.endsWith('/'))
-            path.chop(1);
-        const QByteArray own = path.mid(path.lastIndexOf('/') + 1);
-        const bool describesItself =
-            std::any_of(entries.begin(), entries.end(), [&](const FtpListingEntry& e) {
-                QByteArray name = e.name;
-                while (name.size() > 1 && name.endsWith('/'))
-                    name.chop(1);
-                return name == path || name == own || name.isEmpty();
-            });
-        if (describesItself || path.isEmpty())
-            return std::nullopt;
-    }
+    // A server that describes the path named, as "ls -ld" would, shows an entry of its own name or
+    // path: a folder, or a file where the path names one. Then the reply lists no folder's contents.
+    QByteArray path = folder;
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    const QByteArray own = path.mid(path.lastIndexOf('/') + 1);
+    const bool describesItself = std::any_of(entries.begin(), entries.end(), [&](const FtpListingEntry& e) {
+        QByteArray name = e.name;
+        while (name.size() > 1 && name.endsWith('/'))
+            name.chop(1);
+        return !path.isEmpty() && (name == path || name == own);
+    });
+    if (describesItself)
+        return std::nullopt;
     return entries;
 }
 

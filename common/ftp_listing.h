@@ -27,9 +27,9 @@ QByteArray FormatFtpListing(const std::vector<FtpListingEntry>& entries);
 // `replyLines` are the response lines of a request, the STAT reply last ("213-..." to "213 ...",
 // or 211/212), each a Unix listing line ("-rw-r--r-- 1 owner group 38 Dec 13 08:00 name").
 // Nothing when the reply is in any other form, shows an entry that is neither a file nor a
-// folder, shows nothing, or shows no file and a folder of the name or path of `folder` (the
-// path STAT named), as a server that describes the folder itself does: the caller then lists
-// the folder instead.
+// folder, shows nothing, or shows an entry of the name or path of `folder` (the path STAT
+// named), as a server that describes the path itself does: the caller then lists the folder
+// instead. An empty `folder` takes only a reply that shows a file.
 std::optional<std::vector<FtpListingEntry>> ParseStatListing(const QList<QByteArray>& replyLines,
                                                              const QByteArray& folder);
 

@@ -267,6 +267,8 @@ TEST(FtpListing, StatRepliesInAnyOtherFormGiveNothing)
         "213-Status:\r\ndrwxr-xr-x 2 owner group 4096 Dec 13 08:00 players\r\n213 End\r\n",
         "213-Status:\r\ndrwxr-xr-x 2 owner group 4096 Dec 13 08:00 /players/\r\n213 End\r\n",
         "213-Status:\r\ndrwxr-xr-x 2 owner group 4096 Dec 13 08:00 .\r\n213 End\r\n",
+        // A file where the path names one, described the same way.
+        "213-Status:\r\n-rw-r--r-- 1 owner group 38 Dec 13 08:00 /players\r\n213 End\r\n",
         "213-Status:\r\n" + file + "lrwxrwxrwx 1 owner group 10 Dec 13 08:00 core.ini -> x\r\n213 End\r\n",
         "213-Status:\r\n12-13-26  08:00AM                38 player.ini\r\n213 End\r\n",
         "213-Status:\r\n-rw-r--r-- 1 owner 38 Dec 13 08:00 player.ini\r\n213 End\r\n",
