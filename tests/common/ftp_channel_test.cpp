@@ -139,12 +139,14 @@ TEST_F(FtpChannelTest, CdWorksLikeAnFtpSession)
     EXPECT_TRUE(run(QStringLiteral("cd ..")));
     EXPECT_TRUE(run(QStringLiteral("get mid.txt ") + localFile(QStringLiteral("3"))));
 
-    // A failed cd leaves the folder as it was.
-    const Status missing = RunFtpCommand(channel, QStringLiteral("cd /no/such/folder"));
-    ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.error().message.contains(QStringLiteral("/no/such/folder")));
-    EXPECT_TRUE(missing.error().message.contains(server.host()));
-    EXPECT_EQ(channel.currentFolder(), QStringLiteral("a"));
+    // A failed cd leaves the folder as it was; a file is no folder, though STAT lists it.
+    for (const QString& notAFolder : {QStringLiteral("/no/such/folder"), QStringLiteral("/a/mid.txt")}) {
+        const Status missing = RunFtpCommand(channel, QStringLiteral("cd ") + notAFolder);
+        ASSERT_FALSE(missing) << notAFolder.toStdString();
+        EXPECT_TRUE(missing.error().message.contains(notAFolder)) << missing.error().message.toStdString();
+        EXPECT_TRUE(missing.error().message.contains(server.host()));
+        EXPECT_EQ(channel.currentFolder(), QStringLiteral("a"));
+    }
     EXPECT_TRUE(run(QStringLiteral("get mid.txt ") + localFile(QStringLiteral("4"))));
 
     EXPECT_TRUE(run(QStringLiteral("cd /a/b/")));
