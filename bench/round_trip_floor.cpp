@@ -36,8 +36,7 @@ void RoundTripFloor::assumeSession(const QString& channel, const QString& folder
 void RoundTripFloor::append(FloorStep step)
 {
     // What a cd read serves only the step right after it.
-    if (!step.operation.startsWith(QLatin1String("cd ")))
-        session(step.channel).folderRead = false;
+    session(step.channel).folderRead = false;
     if (step.phase == 0)
         step.phase = m_phase;
     m_steps.append(step);
@@ -55,10 +54,9 @@ void RoundTripFloor::login(const QString& channel, bool beforeTimed)
 
 void RoundTripFloor::cd(const QString& channel, const QString& folder)
 {
-    Session& s = session(channel);
-    s.folder = normalFolder(folder);
-    s.folderRead = true;
+    session(channel).folder = normalFolder(folder);
     append({channel, QStringLiteral("cd ") + folder, {QStringLiteral("STAT <folder> 1")}, 1, 0});
+    session(channel).folderRead = true;
 }
 
 int RoundTripFloor::transfer(Session& s, QStringList& needed, const QString& command)

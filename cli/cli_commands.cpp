@@ -25,9 +25,10 @@ namespace tollvex {
 
 namespace {
 
-QString errorTitle(const QString& n)
+// The title of the client's own messages.
+QString appTitle()
 {
-    return QStringLiteral("QZ") + n + QStringLiteral(" ERROR");
+    return QStringLiteral("Tollvex_CLient");
 }
 
 // The series list's slot.
@@ -51,7 +52,7 @@ int ServerCommands::servers()
 {
     const Result<QList<ServerEntry>> servers = m_session.readDirectory();
     if (!servers)
-        return m_report.fail(QStringLiteral("Tollvex_CLient"), servers.error(), ExitFailed);
+        return m_report.fail(appTitle(), servers.error(), ExitFailed);
     QJsonArray list;
     for (const ServerEntry& entry : servers.value()) {
         const bool openClose = !OpenCloseDisabled(entry);
@@ -71,7 +72,7 @@ int ServerCommands::servers()
 int ServerCommands::status()
 {
     int failed = ExitOk;
-    const std::optional<UnlockedServer> server = unlock(failed);
+    std::optional<UnlockedServer> server = unlock(failed);
     if (!server)
         return failed;
     const std::optional<FlagReading> reading = readFlags(*server, failed);
@@ -84,7 +85,7 @@ int ServerCommands::status()
 int ServerCommands::request(ServerState target)
 {
     int failed = ExitOk;
-    const std::optional<UnlockedServer> server = unlock(failed);
+    std::optional<UnlockedServer> server = unlock(failed);
     if (!server)
         return failed;
     const std::optional<FlagReading> before = readFlags(*server, failed);
@@ -94,7 +95,7 @@ int ServerCommands::request(ServerState target)
         m_report.line(StateText(before->state));
         return ExitFailed;
     }
-    if (OpenCloseDisabled(server->entry) || before->noFlag) {
+    if (OpenCloseDisabled(server->entry)) {
         m_report.line(StateText(before->state));
         return m_report.fail(QStringLiteral("Tollvex Client"),
                              Error{OpenCloseDisabledMessage(), ErrorKind::CommandRefused}, ExitFailed);
@@ -125,7 +126,7 @@ int ServerCommands::request(ServerState target)
                 ApplySettingChanges(*settings, {{SettingForSlot(SeriesSlot)->name, m_request.series}},
                                     FieldConditions{server->entry.openServerFlag, loaded.seriesCatalogue()});
             if (!changed)
-                return m_report.fail(errorTitle(server->n), changed.error(), ExitBadInput);
+                return m_report.fail(server->errorTitle(), changed.error(), ExitBadInput);
             FollowSeriesAddressRule(changed.value());
             settings = saveSettings(*server, changed.value(), loaded, recorder, failed);
             if (!settings)
@@ -140,7 +141,7 @@ int ServerCommands::request(ServerState target)
         recorder.requestSent(requested);
     m_report.field(QStringLiteral("requestSent"), requested.ok());
     if (!requested)
-        return m_report.fail(errorTitle(server->n), requested.error(), ExitFailed);
+        return m_report.fail(server->errorTitle(), requested.error(), ExitFailed);
     WaitSeconds(m_session.config().commandWaitSeconds);
 
     const std::optional<FlagReading> after = readFlags(*server, failed);
@@ -151,7 +152,7 @@ int ServerCommands::request(ServerState target)
         return ExitFailed;
     if (after->state != target) {
         m_report.tell(
-            errorTitle(server->n),
+            server->errorTitle(),
             QStringLiteral("Server QZ %1 did not become %2 within %3 seconds: its flags show \"%4\".")
                 .arg(server->n, stateWord(target))
                 .arg(m_session.config().commandWaitSeconds)
@@ -178,7 +179,7 @@ std::optional<UnlockedServer> ServerCommands::unlock(int& failed)
     }
     const Result<QList<ServerEntry>> servers = m_session.readDirectory();
     if (!servers) {
-        failed = m_report.fail(QStringLiteral("Tollvex_CLient"), servers.error(), ExitFailed);
+        failed = m_report.fail(appTitle(), servers.error(), ExitFailed);
         return std::nullopt;
     }
     for (ServerEntry entry : servers.value()) {
@@ -198,18 +199,20 @@ std::optional<UnlockedServer> ServerCommands::unlock(int& failed)
     return std::nullopt;
 }
 
-std::optional<FlagReading> ServerCommands::readFlags(const UnlockedServer& server, int& failed)
+std::optional<FlagReading> ServerCommands::readFlags(UnlockedServer& server, int& failed)
 {
     const Result<FlagReading> read = ReadServerFlags(m_session.control(), server.n, m_session.scratch());
     if (!read) {
-        failed = m_report.fail(errorTitle(server.n), read.error(), ExitFailed);
+        failed = m_report.fail(server.errorTitle(), read.error(), ExitFailed);
         return std::nullopt;
     }
     const FlagReading& reading = read.value();
-    if (reading.noFlag)
+    if (reading.noFlag) {
         m_report.tell(QStringLiteral("Tollvex Client"), OpenCloseDisabledMessage());
+        DisableOpenClose(server.entry);
+    }
     m_report.field(QStringLiteral("state"), StateText(reading.state));
-    m_report.field(QStringLiteral("openCloseDisabled"), reading.noFlag || OpenCloseDisabled(server.entry));
+    m_report.field(QStringLiteral("openCloseDisabled"), OpenCloseDisabled(server.entry));
     if (reading.state == ServerState::Error) {
         // Why no flag came, when the site said more than that there is none.
         const Status& wait = reading.waitFetch;
@@ -217,7 +220,7 @@ std::optional<FlagReading> ServerCommands::readFlags(const UnlockedServer& serve
                                 ? ServerProblemMessage() + QStringLiteral("\r\n") + wait.error().message
                                 : ServerProblemMessage(),
                             wait ? ErrorKind::FileMissing : wait.error().kind};
-        m_report.fail(errorTitle(server.n), problem, ExitFailed);
+        m_report.fail(server.errorTitle(), problem, ExitFailed);
     }
     return reading;
 }
@@ -237,10 +240,10 @@ int RunCli(const QStringList& arguments)
     CliReport report(request.json);
     const Result<AppConfig> config = LoadAppConfig();
     if (!config)
-        return report.finish(report.fail(QStringLiteral("Tollvex_CLient"), config.error(), ExitBadInput));
+        return report.finish(report.fail(appTitle(), config.error(), ExitBadInput));
     CliSession session(config.value());
     if (const Status started = session.start(); !started)
-        return report.finish(report.fail(QStringLiteral("Tollvex_CLient"), started.error(), ExitFailed));
+        return report.finish(report.fail(appTitle(), started.error(), ExitFailed));
     // Asked to end while a site is at work (an interrupt, the session ending): the scratch folder
     // goes with the process. What the site was doing shows in the next status.
     WhenAskedToEnd(QCoreApplication::instance(), [&session] {

@@ -24,13 +24,7 @@ QJsonArray linesJson(const QList<ChangedLine>& lines)
 // "[CR LF]" where a line's end changed: the text alone would not show it.
 QString lineText(const ChangedLine& line)
 {
-    if (!line.lineEndChanged)
-        return line.text;
-    QString end = line.lineEnd;
-    end.replace(QStringLiteral("\r"), QStringLiteral("CR "))
-        .replace(QStringLiteral("\n"), QStringLiteral("LF "));
-    return line.text + QStringLiteral(" [") +
-           (end.isEmpty() ? QStringLiteral("no line end") : end.trimmed()) + QLatin1Char(']');
+    return line.lineEndChanged ? line.text + QLatin1Char(' ') + LineEndSign(line.lineEnd) : line.text;
 }
 
 } // namespace
@@ -45,8 +39,7 @@ int ServerCommands::history()
     const HistoryStore store;
     const Result<QList<HistoryEntry>> listed = store.list(server->n);
     if (!listed)
-        return m_report.fail(QStringLiteral("QZ") + server->n + QStringLiteral(" History"), listed.error(),
-                             ExitFailed);
+        return m_report.fail(server->historyTitle(), listed.error(), ExitFailed);
     QJsonArray entries;
     for (const HistoryEntry& entry : listed.value()) {
         const QString date = entry.damage.isEmpty() ? EntryDateText(entry) : QString();
@@ -68,7 +61,7 @@ int ServerCommands::history()
 std::optional<HistoryEntry> ServerCommands::historyEntry(const UnlockedServer& server,
                                                          const HistoryStore& store, int& failed)
 {
-    const QString title = QStringLiteral("QZ") + server.n + QStringLiteral(" History");
+    const QString title = server.historyTitle();
     // "42" names the entry the history lists as "000042".
     const Result<QList<HistoryEntry>> listed = store.list(server.n);
     if (!listed) {
@@ -139,7 +132,7 @@ int ServerCommands::diff()
 int ServerCommands::restore()
 {
     int failed = ExitOk;
-    const std::optional<UnlockedServer> server = unlock(failed);
+    std::optional<UnlockedServer> server = unlock(failed);
     if (!server)
         return failed;
     HistoryStore store;
@@ -155,8 +148,8 @@ int ServerCommands::restore()
                                  reading->state == ServerState::Closed ? State::Closed
                                  : reading->state == ServerState::Open ? State::Open
                                                                        : State::Unknown,
-                                 !reading->noFlag && !OpenCloseDisabled(server->entry)};
-    const QString title = QStringLiteral("QZ") + server->n + QStringLiteral(" History");
+                                 !OpenCloseDisabled(server->entry)};
+    const QString title = server->historyTitle();
     if (const std::optional<QString> refused = RestoreRefusal(conditions))
         return m_report.fail(title, Error{*refused, ErrorKind::BadValue},
                              reading->state == ServerState::Error ? ExitFailed : ExitBadInput);

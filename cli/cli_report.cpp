@@ -89,9 +89,4 @@ QString ErrorKindName(ErrorKind kind)
     return QStringLiteral("Other");
 }
 
-int ExitCodeOf(const Error& error)
-{
-    return error.kind == ErrorKind::AccessCodeWrong ? ExitWrongCode : ExitFailed;
-}
-
 } // namespace tollvex

@@ -39,7 +39,4 @@ private:
 // "SiteUnreachable", "AccessCodeWrong", …: a kind as the JSON object names it.
 QString ErrorKindName(ErrorKind kind);
 
-// 3 for a wrong access code, 1 for any other failure of a site or a file.
-int ExitCodeOf(const Error& error);
-
 } // namespace tollvex

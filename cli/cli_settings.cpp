@@ -60,11 +60,6 @@ Error unknownSetting(const QString& name)
         ErrorKind::BadValue};
 }
 
-QString errorTitle(const QString& n)
-{
-    return QStringLiteral("QZ") + n + QStringLiteral(" ERROR");
-}
-
 } // namespace
 
 std::optional<ServerSettings> ServerCommands::loadSettings(const UnlockedServer& server,
@@ -76,7 +71,7 @@ std::optional<ServerSettings> ServerCommands::loadSettings(const UnlockedServer&
     const Result<ServerSettings> settings = LoadServerSettings(
         m_session.settings(), loaded, listing, m_session.keys(), context(server, nullptr), boxes);
     if (!settings) {
-        failed = m_report.fail(errorTitle(server.n), settings.error(), ExitFailed);
+        failed = m_report.fail(server.errorTitle(), settings.error(), ExitFailed);
         return std::nullopt;
     }
     ServerSettings shown = settings.value();
@@ -100,9 +95,9 @@ std::optional<ServerSettings> ServerCommands::saveSettings(const UnlockedServer&
                                                          m_session.keys(), context(server, &recorder));
     const QString warning = recorder.takeWarning();
     if (!warning.isEmpty())
-        m_report.tell(QStringLiteral("QZ") + server.n + QStringLiteral(" History"), warning);
+        m_report.tell(server.historyTitle(), warning);
     if (!saved) {
-        failed = m_report.fail(errorTitle(server.n), saved.error(), ExitFailed);
+        failed = m_report.fail(server.errorTitle(), saved.error(), ExitFailed);
         return std::nullopt;
     }
     if (!saved.value().isEmpty())
@@ -160,7 +155,7 @@ int ServerCommands::get()
     }
     if (!missing.isEmpty() && !m_request.keys.isEmpty()) {
         m_report.field(QStringLiteral("missing"), QJsonArray::fromStringList(missing));
-        return m_report.fail(errorTitle(server->n),
+        return m_report.fail(server->errorTitle(),
                              Error{QStringLiteral("Server QZ %1: the files on the game host hold no %2.")
                                        .arg(server->n, missing.join(QStringLiteral(", "))),
                                    ErrorKind::FileMissing},
@@ -180,7 +175,7 @@ int ServerCommands::set()
     }
 
     int failed = ExitOk;
-    const std::optional<UnlockedServer> server = unlock(failed);
+    std::optional<UnlockedServer> server = unlock(failed);
     if (!server)
         return failed;
     // The panel takes changes only while the server is closed and may be opened and closed.
@@ -190,7 +185,7 @@ int ServerCommands::set()
     if (reading->state == ServerState::Error)
         return ExitFailed;
     if (Status locked = settingsLocked(*server, *reading); !locked)
-        return m_report.fail(errorTitle(server->n), locked.error(), ExitBadInput);
+        return m_report.fail(server->errorTitle(), locked.error(), ExitBadInput);
 
     LoadedSettings loaded;
     const std::optional<ServerSettings> settings = loadSettings(*server, loaded, failed);
@@ -199,7 +194,7 @@ int ServerCommands::set()
     Result<ServerSettings> changed = ApplySettingChanges(
         *settings, changes, FieldConditions{server->entry.openServerFlag, loaded.seriesCatalogue()});
     if (!changed)
-        return m_report.fail(errorTitle(server->n), changed.error(), ExitBadInput);
+        return m_report.fail(server->errorTitle(), changed.error(), ExitBadInput);
     FollowSeriesAddressRule(changed.value());
 
     HistoryStore store;
@@ -215,7 +210,7 @@ int ServerCommands::set()
 
 Status ServerCommands::settingsLocked(const UnlockedServer& server, const FlagReading& reading) const
 {
-    if (reading.noFlag || OpenCloseDisabled(server.entry))
+    if (OpenCloseDisabled(server.entry))
         return Error{QStringLiteral("Server QZ %1: %2, so its settings are locked.")
                          .arg(server.n, OpenCloseDisabledMessage()),
                      ErrorKind::BadValue};

@@ -19,6 +19,10 @@ namespace tollvex {
 struct UnlockedServer {
     ServerEntry entry;
     QString n; // its number as flag names carry it
+
+    // The titles the window's message boxes give this server's failures and history warnings.
+    QString errorTitle() const { return QStringLiteral("QZ") + n + QStringLiteral(" ERROR"); }
+    QString historyTitle() const { return QStringLiteral("QZ") + n + QStringLiteral(" History"); }
 };
 
 // The commands of `tollvex`, each returning its exit code with its results in the report.
@@ -45,8 +49,9 @@ private:
     // The directory's server, its code read and checked. Nothing is fetched from the server's
     // sites before the code is right.
     std::optional<UnlockedServer> unlock(int& failed);
-    // The flags read as the client's refresh reads them; the messages it shows go to stderr.
-    std::optional<FlagReading> readFlags(const UnlockedServer& server, int& failed);
+    // The flags read as the client's refresh reads them; the messages it shows go to stderr. A
+    // no.flg disables the server's opening and closing, as it does in the window.
+    std::optional<FlagReading> readFlags(UnlockedServer& server, int& failed);
     // Why the panel would not take changes now: an open server, or one whose opening and
     // closing are disabled.
     Status settingsLocked(const UnlockedServer& server, const FlagReading& reading) const;

@@ -33,17 +33,6 @@ QString shown(QStringView text)
     return out;
 }
 
-QString lineEndSign(const QString& lineEnd)
-{
-    if (lineEnd == QLatin1String("\r\n"))
-        return QStringLiteral("[CR LF]");
-    if (lineEnd == QLatin1String("\n"))
-        return QStringLiteral("[LF]");
-    if (lineEnd == QLatin1String("\r"))
-        return QStringLiteral("[CR]");
-    return QStringLiteral("[no line end]");
-}
-
 QString lineRow(const ChangedLine& line, bool removed)
 {
     const char* rowColour = removed ? RemovedLine : AddedLine;
@@ -57,7 +46,7 @@ QString lineRow(const ChangedLine& line, bool removed)
     cell += shown(text.mid(line.changedFrom + line.changedLength));
     if (line.lineEndChanged) {
         cell += QStringLiteral(" <span style=\"background-color:%1; font-weight:bold\">%2</span>")
-                    .arg(QLatin1String(partColour), lineEndSign(line.lineEnd));
+                    .arg(QLatin1String(partColour), LineEndSign(line.lineEnd));
     }
     return QStringLiteral("<tr><td bgcolor=\"%1\">%2</td><td bgcolor=\"%1\" align=\"right\">%3&nbsp;</td>"
                           "<td bgcolor=\"%1\" style=\"white-space:pre\">%4</td></tr>")

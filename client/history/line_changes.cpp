@@ -143,4 +143,15 @@ QList<ChangeBlock> LineChanges(QByteArrayView before, QByteArrayView after)
     return blocks;
 }
 
+QString LineEndSign(const QString& lineEnd)
+{
+    if (lineEnd == QLatin1String("\r\n"))
+        return QStringLiteral("[CR LF]");
+    if (lineEnd == QLatin1String("\n"))
+        return QStringLiteral("[LF]");
+    if (lineEnd == QLatin1String("\r"))
+        return QStringLiteral("[CR]");
+    return QStringLiteral("[no line end]");
+}
+
 } // namespace tollvex

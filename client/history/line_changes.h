@@ -29,4 +29,7 @@ struct ChangeBlock {
 // CR LF, LF and a lone CR all end a line, and a line whose line end changed is a changed line.
 QList<ChangeBlock> LineChanges(QByteArrayView before, QByteArrayView after);
 
+// A line end as the views of a change show it: "[CR LF]", "[LF]", "[CR]" or "[no line end]".
+QString LineEndSign(const QString& lineEnd);
+
 } // namespace tollvex

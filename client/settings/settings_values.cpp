@@ -10,17 +10,15 @@ namespace {
 constexpr int LatencySlot = 6;
 constexpr int LatencyFloor = 100;
 
-Error valueError(const ServerContext& server, int slot, const SettingKeys& keys, const QString& value,
+Error valueError(const ServerContext& server, const SettingEntry& entry, const QString& value,
                  const QString& expected)
 {
-    const QString file =
-        keys[slot].buffer == KeyBuffer::Player ? QStringLiteral("player.ini") : QStringLiteral("core.ini");
     QString shown = value.left(20);
     shown.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return Error{
         QStringLiteral("Server QZ %1: the file %2 on the game host holds \"%3\" for the key %4, where %5 "
                        "is expected. Nothing was changed; correct the file or contact the admin.")
-            .arg(server.number, file, shown, KeyNameForMessages(keys[slot].text), expected),
+            .arg(server.number, FileOf(entry), shown, entry.name, expected),
         ErrorKind::BadValue};
 }
 
@@ -89,14 +87,14 @@ Result<ServerSettings> ReadServerSettings(LoadedSettings& loaded, const SettingK
         case SettingKind::CheckBox: {
             const std::optional<BoxState> state = BoxStateFromText(shown);
             if (!state)
-                return valueError(server, entry.slot, keys, shown, QStringLiteral("0, 1 or 2"));
+                return valueError(server, entry, shown, QStringLiteral("0, 1 or 2"));
             shown = BoxStateText(*state);
             break;
         }
         case SettingKind::OptionPair: {
             const std::int64_t choice = shown.isEmpty() || !shown[0].isDigit() ? 0 : LeadingNumber(shown);
             if (choice != 0 && choice != 1)
-                return valueError(server, entry.slot, keys, shown, QStringLiteral("0 or 1"));
+                return valueError(server, entry, shown, QStringLiteral("0 or 1"));
             shown = QString::number(choice);
             break;
         }
@@ -167,11 +165,6 @@ ServerFiles PlannedFiles(const ServerSettings& settings, const LoadedSettings& l
     files[ServerFile::Invite] = loaded.invite.bytesFor(settings.invite);
     files[ServerFile::Muzzle] = loaded.muzzle.bytesFor(settings.muzzle);
     return files;
-}
-
-QString KeyNameForMessages(const QString& keyText)
-{
-    return keyText.endsWith(QLatin1Char('=')) ? keyText.chopped(1) : keyText;
 }
 
 } // namespace tollvex

@@ -85,7 +85,4 @@ ServerFiles LoadedFiles(const LoadedSettings& loaded);
 ServerFiles PlannedFiles(const ServerSettings& settings, const LoadedSettings& loaded,
                          const SettingKeys& keys, const ServerContext& server);
 
-// The key text of a slot without its "=", for messages: "rtg_LPI_on".
-QString KeyNameForMessages(const QString& keyText);
-
 } // namespace tollvex

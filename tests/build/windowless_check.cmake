@@ -1,14 +1,8 @@
 # Fails when one of SOURCES includes a header of Qt Widgets or Qt Gui, directly or through a
-# header of ours, or when LINKED holds one of FORBIDDEN.
-#   cmake -DSOURCES=a.cpp;a.h -DROOT=repo -DHEADER_DIRS=qtwidgets;qtgui -DLINKED=… -DFORBIDDEN=… -P this
+# header of ours. (The link libraries are checked when the build is configured.)
+#   cmake -DSOURCES=a.cpp;a.h -DROOT=repo -DHEADER_DIRS=qtwidgets;qtgui -P this
 cmake_minimum_required(VERSION 3.25)
 set(failures)
-
-foreach(library ${FORBIDDEN})
-    if(library IN_LIST LINKED)
-        list(APPEND failures "links ${library}")
-    endif()
-endforeach()
 
 # The names a window header is included by: "QWidget", "QtWidgets/QWidget", "qwidget.h".
 set(window_headers)
@@ -29,12 +23,9 @@ if(NOT sources)
     list(APPEND failures "no sources to check")
 endif()
 
-# Each source and every header of ours it reaches, with the chain that led there.
+# Each source and every header of ours it reaches.
 set(visited)
-set(pending)
-foreach(source ${sources})
-    list(APPEND pending "${source}")
-endforeach()
+set(pending ${sources})
 while(pending)
     list(POP_FRONT pending current)
     if(current IN_LIST visited)

@@ -184,9 +184,7 @@ TEST_F(CliSettingsTest, TheWindowAndTheCommandLineMakeTheSameFiles)
 
     // The customer's edits in the window on server 12, then "Open Server".
     ClientHarness& h = sites.sites();
-    ASSERT_TRUE(h.startClient());
-    h.window().show();
-    ASSERT_TRUE(WaitUntil([&] { return Main(h.window()).listQZ->currentIndex() == 0; }));
+    ASSERT_TRUE(StartClientAtPlaceholder(h));
     ASSERT_TRUE(UnlockFirstServer(h, Code));
     const SettingsControls& panel = h.window().panel().controls();
     TypeOver(panel.Text_PWadmin, QStringLiteral("AdminNew1"));

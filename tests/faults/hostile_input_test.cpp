@@ -316,8 +316,7 @@ TEST_P(HostileGameFile, TheSaveChangesOnlyWhatTheCustomerEdited)
     QTest::mouseClick(m.Command1, Qt::LeftButton);
 
     EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
-    // The emulator answers at its own pace, which a loaded machine slows.
-    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
+    EXPECT_TRUE(emulator.waitForRequest());
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     const QString changed = player ? PlayerIni(N) : CoreIni;
     SiteFiles expected = before.with(changed, row.saved(hostile));
@@ -365,8 +364,7 @@ TEST(HostileSeriesListing, FolderNamesOfEveryKindLoadAndTheSaveLeavesTheSeriesAl
     QTest::mouseClick(m.Command1, Qt::LeftButton);
 
     EXPECT_TRUE(h.boxes().shown.isEmpty()) << Shown(h.boxes().shown);
-    // The emulator answers at its own pace, which a loaded machine slows.
-    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
+    EXPECT_TRUE(emulator.waitForRequest());
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     EXPECT_EQ(
         SiteFiles::of(h.gameHost(N))

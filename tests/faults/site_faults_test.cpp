@@ -315,8 +315,7 @@ TEST_P(SaveFaultOnTheGameHost, EveryFileIsOldOrSavedAndNothingIsAskedOfAHostThat
             ASSERT_EQ(h.boxes().shown.size(), 1) << Shown(h.boxes().shown);
             EXPECT_TRUE(h.boxes().shown[0].text.contains(row.notice)) << Shown(h.boxes().shown);
         }
-        // The emulator answers at its own pace, which a loaded machine slows.
-        EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
+        EXPECT_TRUE(emulator.waitForRequest());
         EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
         EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Open"));
     } else {

@@ -331,8 +331,7 @@ TEST_F(HistoryWorkflow, ChangesBeforeSavingAreShownWhenAskedForAndCancelSendsNot
 
     ASSERT_TRUE(answer(QStringLiteral("SaveAndOpen"), &shown));
     EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Open"));
-    // The emulator answers at its own pace, which a loaded machine slows.
-    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
+    EXPECT_TRUE(emulator.waitForRequest());
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     EXPECT_TRUE(HostFiles(h)[ServerFile::Player].contains("password=access/Bz5 ;"));
     // What was shown before is what the save sent.
@@ -393,8 +392,7 @@ TEST_P(UnwritableHistory, DoesNotStopTheSaveAndGivesOneWarning)
     QTest::mouseClick(Main(h.window()).Command1, Qt::LeftButton);
 
     EXPECT_EQ(SiteFiles::of(h.gameHost(12)).differencesFrom(SavedUpTo(before, 12, CoreIni)), QStringList{});
-    // The emulator answers at its own pace, which a loaded machine slows.
-    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
+    EXPECT_TRUE(emulator.waitForRequest());
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     EXPECT_EQ(Main(h.window()).Labelstatus->text(), QStringLiteral("Open"));
     ASSERT_EQ(h.boxes().shown.size(), 1) << Shown(h.boxes().shown);

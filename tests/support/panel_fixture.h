@@ -4,6 +4,7 @@
 #include "client/settings/settings_panel.h"
 #include "platform/clipboard.h"
 #include "platform/ui_units.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/scripted_message_boxes.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 namespace tollvex::testing {
 
 // Records what is put on the clipboard; refuses it while failure is set.
-class RecordingClipboard final : public Clipboard {
+class PanelClipboard final : public Clipboard {
 public:
     Status setText(const QString& text) override
     {
@@ -98,15 +99,9 @@ protected:
     QString openServerFlag = QStringLiteral("y");
     QString publicPlayers = QStringLiteral("8");
     ScriptedMessageBoxes boxes;
-    RecordingClipboard clipboard;
+    PanelClipboard clipboard;
     std::unique_ptr<QWidget> area;
     SettingsPanel* panel = nullptr;
 };
 
 } // namespace tollvex::testing
-
-// Readable names in assertion messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

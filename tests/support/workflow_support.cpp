@@ -64,6 +64,11 @@ QStringList HostingEmulator::requests() const
     return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+bool HostingEmulator::waitForRequest() const
+{
+    return WaitUntil([this] { return !requests().isEmpty(); });
+}
+
 MainControls Main(Form1& window)
 {
     QWidget* client = window.centralWidget();

@@ -36,6 +36,9 @@ public:
     QString errorText() const { return m_error; }
     // Every request it has seen, in order: "start 12", "start 12 d", "close 12".
     QStringList requests() const;
+    // Waits until it has logged a request: it answers at its own pace, which a loaded machine
+    // slows. False when none came.
+    bool waitForRequest() const;
 
 private:
     QTemporaryDir m_dir;

@@ -183,8 +183,7 @@ TEST(BackupPlayerIni, AnEmptyPlayerIniLoadsTheBackupWithACautionAndTheSaveSendsI
     EXPECT_EQ(ClientHarness::readFile(players + QStringLiteral("player.ini")),
               ReplacedOnce(backup, "max_players=30 ", "max_players=16 "));
     EXPECT_EQ(ClientHarness::readFile(players + QStringLiteral("playerback.ini")), backup);
-    // The emulator answers at its own pace, which a loaded machine slows.
-    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
+    EXPECT_TRUE(emulator.waitForRequest());
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Open"));
     // The reload found a player.ini with text: no backup, no caution.
@@ -376,8 +375,7 @@ TEST(InterruptedSave, LeftoversThatAppearedSinceTheLoadAreClearedBeforeTheSaveSe
     QTest::mouseClick(m.Command1, Qt::LeftButton);
 
     EXPECT_TRUE(h.boxes().shown.isEmpty());
-    // The emulator answers at its own pace, which a loaded machine slows.
-    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
+    EXPECT_TRUE(emulator.waitForRequest());
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     EXPECT_EQ(FilesIn(players),
               (QStringList{QStringLiteral("invite.txt"), QStringLiteral("muzzle.txt"),

@@ -228,7 +228,7 @@ TEST(OpenCommand, AHostingSideSlowerThanTheWaitShowsAnErrorAlthoughTheRequestWas
     const MainControls m = Main(h.window());
     QTest::mouseClick(m.Command1, Qt::LeftButton);
 
-    EXPECT_TRUE(WaitUntil([&] { return !emulator.requests().isEmpty(); }));
+    EXPECT_TRUE(emulator.waitForRequest());
     EXPECT_EQ(emulator.requests(), QStringList{QStringLiteral("start 12")});
     EXPECT_EQ(FilesIn(h.controlSite(12)), QStringList{QStringLiteral("start12.flg")});
     EXPECT_EQ(m.Labelstatus->text(), QStringLiteral("Error!"));

@@ -187,11 +187,8 @@ TEST_P(RequestsDuringARefresh, QuitWaitsForTheRefreshAndACloseEndsAtOnce)
     });
     during.start(5);
     QObject watch;
-    WhenModalOpens(&watch, QStringLiteral("FormPW"), [](QWidget* dialog) {
-        auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
-        QTest::keyClicks(text, QStringLiteral("Qz-12code"));
-        QTest::keyClick(text, Qt::Key_Return);
-    });
+    bool asked = false;
+    AnswerAccessCode(&watch, QStringLiteral("Qz-12code"), asked);
     PressOnList(h.window(), Qt::Key_Down);
     during.stop();
     ASSERT_TRUE(acted);

@@ -54,7 +54,7 @@ TEST_F(WorkflowLibraryTest, FlagsAreReadFromTheSiteNeverFromCopiesLeftBefore)
     EXPECT_EQ(none.value().waitFetch.error().kind, ErrorKind::FileMissing);
 }
 
-TEST_F(WorkflowLibraryTest, TheCodeUnlocksOnlyWhenEqualCharacterForCharacter)
+TEST(WorkflowLibrary, TheCodeUnlocksOnlyWhenEqualCharacterForCharacter)
 {
     ServerEntry entry;
     entry.accessCode = QStringLiteral("Qz-12code");
