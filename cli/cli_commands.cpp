@@ -4,9 +4,7 @@
 
 #include "access_code_source.h"
 #include "client/history/history_store.h"
-#include "client/settings/setting_rules.h"
 #include "client/settings/setting_table.h"
-#include "client/workflow/address_rule.h"
 #include "client/workflow/server_access.h"
 #include "client/workflow/server_requests.h"
 #include "client/workflow/wait_seconds.h"
@@ -72,25 +70,21 @@ int ServerCommands::servers()
 int ServerCommands::status()
 {
     int failed = ExitOk;
-    std::optional<UnlockedServer> server = unlock(failed);
-    if (!server)
+    const std::optional<ServerAndFlags> now = unlockAndReadFlags(failed);
+    if (!now)
         return failed;
-    const std::optional<FlagReading> reading = readFlags(*server, failed);
-    if (!reading)
-        return failed;
-    m_report.line(StateText(reading->state));
-    return reading->state == ServerState::Error ? ExitFailed : ExitOk;
+    m_report.line(StateText(now->flags.state));
+    return now->flags.state == ServerState::Error ? ExitFailed : ExitOk;
 }
 
 int ServerCommands::request(ServerState target)
 {
     int failed = ExitOk;
-    std::optional<UnlockedServer> server = unlock(failed);
-    if (!server)
+    std::optional<ServerAndFlags> now = unlockAndReadFlags(failed);
+    if (!now)
         return failed;
-    const std::optional<FlagReading> before = readFlags(*server, failed);
-    if (!before)
-        return failed;
+    UnlockedServer* const server = &now->server;
+    const FlagReading* const before = &now->flags;
     if (before->state == ServerState::Error) {
         m_report.line(StateText(before->state));
         return ExitFailed;
@@ -122,13 +116,9 @@ int ServerCommands::request(ServerState target)
         if (!settings)
             return failed;
         if (m_request.hasSeries) {
-            Result<ServerSettings> changed =
-                ApplySettingChanges(*settings, {{SettingForSlot(SeriesSlot)->name, m_request.series}},
-                                    FieldConditions{server->entry.openServerFlag, loaded.seriesCatalogue()});
-            if (!changed)
-                return m_report.fail(server->errorTitle(), changed.error(), ExitBadInput);
-            FollowSeriesAddressRule(changed.value());
-            settings = saveSettings(*server, changed.value(), loaded, recorder, failed);
+            settings =
+                changeAndSave(*server, *settings, {{SettingForSlot(SeriesSlot)->name, m_request.series}},
+                              loaded, recorder, failed);
             if (!settings)
                 return failed;
             saved = true;
@@ -197,6 +187,17 @@ std::optional<UnlockedServer> ServerCommands::unlock(int& failed)
         Error{QStringLiteral("Server QZ %1 is not in the server directory.").arg(n), ErrorKind::BadValue},
         ExitBadInput);
     return std::nullopt;
+}
+
+std::optional<ServerAndFlags> ServerCommands::unlockAndReadFlags(int& failed)
+{
+    std::optional<UnlockedServer> server = unlock(failed);
+    if (!server)
+        return std::nullopt;
+    const std::optional<FlagReading> reading = readFlags(*server, failed);
+    if (!reading)
+        return std::nullopt;
+    return ServerAndFlags{*server, *reading};
 }
 
 std::optional<FlagReading> ServerCommands::readFlags(UnlockedServer& server, int& failed)

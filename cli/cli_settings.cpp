@@ -85,6 +85,22 @@ ServerContext ServerCommands::context(const UnlockedServer& server, SaveRecorder
             history};
 }
 
+std::optional<ServerSettings> ServerCommands::changeAndSave(const UnlockedServer& server,
+                                                            const ServerSettings& settings,
+                                                            const QList<SettingChange>& changes,
+                                                            LoadedSettings& loaded, SaveRecorder& recorder,
+                                                            int& failed)
+{
+    Result<ServerSettings> changed = ApplySettingChanges(
+        settings, changes, FieldConditions{server.entry.openServerFlag, loaded.seriesCatalogue()});
+    if (!changed) {
+        failed = m_report.fail(server.errorTitle(), changed.error(), ExitBadInput);
+        return std::nullopt;
+    }
+    FollowSeriesAddressRule(changed.value());
+    return saveSettings(server, changed.value(), loaded, recorder, failed);
+}
+
 std::optional<ServerSettings> ServerCommands::saveSettings(const UnlockedServer& server,
                                                            const ServerSettings& settings,
                                                            LoadedSettings& loaded, SaveRecorder& recorder,
@@ -175,13 +191,12 @@ int ServerCommands::set()
     }
 
     int failed = ExitOk;
-    std::optional<UnlockedServer> server = unlock(failed);
-    if (!server)
+    const std::optional<ServerAndFlags> now = unlockAndReadFlags(failed);
+    if (!now)
         return failed;
+    const UnlockedServer* const server = &now->server;
+    const FlagReading* const reading = &now->flags;
     // The panel takes changes only while the server is closed and may be opened and closed.
-    const std::optional<FlagReading> reading = readFlags(*server, failed);
-    if (!reading)
-        return failed;
     if (reading->state == ServerState::Error)
         return ExitFailed;
     if (Status locked = settingsLocked(*server, *reading); !locked)
@@ -191,15 +206,9 @@ int ServerCommands::set()
     const std::optional<ServerSettings> settings = loadSettings(*server, loaded, failed);
     if (!settings)
         return failed;
-    Result<ServerSettings> changed = ApplySettingChanges(
-        *settings, changes, FieldConditions{server->entry.openServerFlag, loaded.seriesCatalogue()});
-    if (!changed)
-        return m_report.fail(server->errorTitle(), changed.error(), ExitBadInput);
-    FollowSeriesAddressRule(changed.value());
-
     HistoryStore store;
     SaveRecorder recorder(store, m_session.keys());
-    if (!saveSettings(*server, changed.value(), loaded, recorder, failed))
+    if (!changeAndSave(*server, *settings, changes, loaded, recorder, failed))
         return failed;
     QJsonArray names;
     for (const SettingChange& change : changes)

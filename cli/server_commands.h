@@ -6,6 +6,7 @@
 #include "client/history/history_store.h"
 #include "client/history/save_recorder.h"
 #include "client/settings/server_settings.h"
+#include "client/settings/setting_rules.h"
 #include "client/workflow/flag_refresh.h"
 #include "client/workflow/server_directory.h"
 
@@ -23,6 +24,12 @@ struct UnlockedServer {
     // The titles the window's message boxes give this server's failures and history warnings.
     QString errorTitle() const { return QStringLiteral("QZ") + n + QStringLiteral(" ERROR"); }
     QString historyTitle() const { return QStringLiteral("QZ") + n + QStringLiteral(" History"); }
+};
+
+// The server and its flags as the command found them when it began.
+struct ServerAndFlags {
+    UnlockedServer server;
+    FlagReading flags;
 };
 
 // The commands of `tollvex`, each returning its exit code with its results in the report.
@@ -52,12 +59,18 @@ private:
     // The flags read as the client's refresh reads them; the messages it shows go to stderr. A
     // no.flg disables the server's opening and closing, as it does in the window.
     std::optional<FlagReading> readFlags(UnlockedServer& server, int& failed);
+    // unlock, then readFlags: how the commands that act on the server's state begin.
+    std::optional<ServerAndFlags> unlockAndReadFlags(int& failed);
     // Why the panel would not take changes now: an open server, or one whose opening and
     // closing are disabled.
     Status settingsLocked(const UnlockedServer& server, const FlagReading& reading) const;
     // The settings loaded over the settings channel as the window's refresh loads them.
     std::optional<ServerSettings> loadSettings(const UnlockedServer& server, LoadedSettings& loaded,
                                                int& failed);
+    // Applies the changes under the panel's rules and the series' address rule, then saves.
+    std::optional<ServerSettings> changeAndSave(const UnlockedServer& server, const ServerSettings& settings,
+                                                const QList<SettingChange>& changes, LoadedSettings& loaded,
+                                                SaveRecorder& recorder, int& failed);
     // Saves as the window's "Open Server" does, recorded in the save history.
     std::optional<ServerSettings> saveSettings(const UnlockedServer& server, const ServerSettings& settings,
                                                LoadedSettings& loaded, SaveRecorder& recorder, int& failed);
